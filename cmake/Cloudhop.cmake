@@ -1,0 +1,41 @@
+# Shared build helpers: every library and test binary goes through these so the
+# warning and sanitizer flags stay the same everywhere.
+
+add_library(cloudhop_flags INTERFACE)
+target_compile_options(cloudhop_flags INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local -Wno-missing-field-initializers)
+target_include_directories(cloudhop_flags INTERFACE ${PROJECT_SOURCE_DIR})
+if(CLOUDHOP_WERROR)
+  target_compile_options(cloudhop_flags INTERFACE -Werror)
+endif()
+if(CLOUDHOP_SANITIZE)
+  target_compile_options(cloudhop_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(cloudhop_flags INTERFACE -fsanitize=address,undefined)
+endif()
+
+# Adds the listed directories that exist and hold a CMakeLists.txt.
+function(cloudhop_subdirectories)
+  foreach(dir IN LISTS ARGN)
+    if(EXISTS "${PROJECT_SOURCE_DIR}/${dir}/CMakeLists.txt")
+      add_subdirectory("${PROJECT_SOURCE_DIR}/${dir}")
+    endif()
+  endforeach()
+endfunction()
+
+# cloudhop_library(NAME SOURCES ... [DEPS ...]): a static library with the shared flags.
+function(cloudhop_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC cloudhop_flags ${ARG_DEPS})
+endfunction()
+
+# cloudhop_test(NAME SOURCES ... [DEPS ...]): one gtest binary registered with ctest.
+function(cloudhop_test name)
+  if(NOT CLOUDHOP_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE cloudhop_flags ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "CLOUDHOP_ASSET_DIR=${CLOUDHOP_ASSET_DIR};SDL_AUDIODRIVER=dummy")
+endfunction()
