@@ -13,8 +13,13 @@ if(CLOUDHOP_SANITIZE)
 endif()
 
 # Adds the listed directories that exist and hold a CMakeLists.txt.
+# CLOUDHOP_ONLY (a list of directories) limits a developer build to some areas.
+set(CLOUDHOP_ONLY "" CACHE STRING "Build only these source directories (empty: all)")
 function(cloudhop_subdirectories)
   foreach(dir IN LISTS ARGN)
+    if(CLOUDHOP_ONLY AND NOT dir IN_LIST CLOUDHOP_ONLY)
+      continue()
+    endif()
     if(EXISTS "${PROJECT_SOURCE_DIR}/${dir}/CMakeLists.txt")
       add_subdirectory("${PROJECT_SOURCE_DIR}/${dir}")
     endif()
