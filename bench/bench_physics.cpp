@@ -1,6 +1,8 @@
 // 200 bodies tumbling in a box for one simulated second (50 fixed steps).
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "platform/core/engine.h"
 #include "platform/physics/physics.h"
 
@@ -9,7 +11,8 @@ namespace {
 void BM_200BodiesOneSecond(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    engine::Engine e;
+    auto owned = std::make_unique<engine::Engine>();
+    engine::Engine& e = *owned;
     e.AddSystem<engine::PhysicsWorld>();
     e.CreateObject("box")->AddComponent<engine::EdgeCollider2D>(
         std::vector<engine::Vec2>{{-5, -5}, {-5, 5}, {5, 5}, {5, -5}}, true);
@@ -24,6 +27,8 @@ void BM_200BodiesOneSecond(benchmark::State& state) {
     state.ResumeTiming();
     for (int step = 0; step < 50; ++step) e.Step(0.02f);
     state.PauseTiming();
+    owned.reset();
+    state.ResumeTiming();
   }
 }
 BENCHMARK(BM_200BodiesOneSecond)->Unit(benchmark::kMillisecond);
