@@ -1,0 +1,1 @@
+"""Sound recipes of the content pipeline: MIDI writing, tune parsing, sox steps."""
