@@ -4,12 +4,12 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config git
+  build-essential cmake ninja-build ccache pkg-config git python3
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libbox2d-dev libturbojpeg0-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcurl4-openssl-dev libstb-dev
-  libgl1-mesa-dri libegl1 libegl-mesa0 libgles2
+  libgl1-mesa-dri libegl1 libegl-mesa0 libgles2 libgl1 libopengl0
   librsvg2-bin fluidsynth fluid-soundfont-gm sox libsox-fmt-all espeak-ng
   fonts-sil-andika fonts-comfortaa
 )
