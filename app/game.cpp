@@ -5,8 +5,12 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/runtime.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/input/input.h"
+#include "platform/input/input_script.h"
+#include "platform/render/renderer.h"
 
 namespace cloudhop {
 namespace {
@@ -38,6 +42,15 @@ void RegisterScenes(engine::Engine& engine) {
 }
 
 int RunGame(const engine::LaunchOptions& options) {
+  engine::InputScript script;
+  if (!options.inputFile.empty()) {
+    auto loaded = engine::InputScript::Load(options.inputFile);
+    if (!loaded.ok()) {
+      std::fprintf(stderr, "cloudhop: %s\n", loaded.error.c_str());
+      return 2;
+    }
+    script = std::move(loaded.script);
+  }
   engine::Engine engine;
   if (options.seed) engine.random().Seed(*options.seed);
   RegisterScenes(engine);
@@ -46,8 +59,18 @@ int RunGame(const engine::LaunchOptions& options) {
     std::fprintf(stderr, "cloudhop: unknown scene \"%s\"\n", first.c_str());
     return 2;
   }
+  auto& renderer = engine.AddSystem<engine::Renderer>(
+      engine::WindowSettings{.width = options.width, .height = options.height, .headless = options.headless});
+  if (!renderer.ok()) {
+    std::fprintf(stderr, "cloudhop: %s\n", renderer.error().c_str());
+    return 1;
+  }
+  Runtime runtime(engine, {.dataDir = options.dataDir, .mute = options.mute || options.headless});
+  auto& input = engine.AddSystem<engine::InputSystem>();
+  if (!options.inputFile.empty()) input.Play(std::move(script));
   engine.LoadFirstScene(first);
   RunFrames(engine, options);
+  if (!options.screenshot.empty() && !renderer.SaveScreenshot(options.screenshot)) return 1;
   return 0;
 }
 

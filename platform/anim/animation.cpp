@@ -1,0 +1,79 @@
+#include "platform/anim/animation.h"
+
+#include <utility>
+
+#include "platform/core/log.h"
+
+namespace engine {
+
+Animation::Animation(AnimationSettings settings) : settings_(std::move(settings)) {}
+
+void Animation::OnEnable() {
+  if (settings_.playAutomatically && !playing_) Play();
+}
+
+bool Animation::Play() {
+  if (!settings_.defaultClip.empty()) return Play(settings_.defaultClip);
+  if (settings_.clips.empty() || !settings_.clips.front()) return false;
+  return Play(settings_.clips.front()->name);
+}
+
+bool Animation::Play(std::string_view clipName) {
+  const AnimationClip* clip = GetClip(clipName);
+  if (!clip) {
+    Log::Warning("Animation on \"" + name() + "\": no clip \"" + std::string(clipName) + "\"");
+    return false;
+  }
+  if (clip == playing_) return true;
+  ++generation_;
+  playing_ = clip;
+  time_ = 0;
+  fresh_ = true;
+  return true;
+}
+
+void Animation::Stop() {
+  ++generation_;
+  playing_ = nullptr;
+  time_ = 0;
+}
+
+bool Animation::IsPlaying(std::string_view clipName) const { return playing_ && playing_->name == clipName; }
+
+void Animation::AddClip(std::shared_ptr<const AnimationClip> clip) {
+  if (clip) settings_.clips.push_back(std::move(clip));
+}
+
+const AnimationClip* Animation::GetClip(std::string_view clipName) const {
+  for (const auto& clip : settings_.clips)
+    if (clip && clip->name == clipName) return clip.get();
+  return nullptr;
+}
+
+void Animation::Update() {
+  const TimeState& time = gameObject().engine().time();
+  Advance(settings_.unscaledTime ? time.unscaledDeltaTime : time.deltaTime);
+}
+
+void Animation::Advance(float seconds) {
+  if (!playing_) return;
+  const AnimationClip* clip = playing_;
+  const double from = time_;
+  const bool fresh = std::exchange(fresh_, false);
+  time_ += seconds;
+  const LifeTokenPtr token = this->token();
+  const uint64_t generation = generation_;
+  bool going = true;
+  clip->ForEachEventCrossed(from, time_, fresh, [&](const AnimationEvent& e) {
+    gameObject().SendMessage(e.message);
+    going = token->alive && generation == generation_ && isActiveAndEnabled();
+    return going;
+  });
+  if (!going) return;  // a handler moved on to another clip, or took the object away
+  pose_.clear();
+  bindings_.For(gameObject(), *clip).Sample(clip->ClipTime(time_), pose_);
+  anim_detail::ApplyPose(pose_);
+  if (!clip->loops() && time_ >= clip->length()) playing_ = nullptr;
+}
+
+}  // namespace engine

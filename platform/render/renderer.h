@@ -1,0 +1,141 @@
+#pragma once
+// The renderer: one window (or a headless offscreen one, same code path),
+// draw commands sorted and batched into SDL_RenderGeometry calls, the world's
+// sprites drawn through the main camera, and screenshots.
+//
+// Pixels: the game area is the part of the window the game draws into,
+// letterboxed to the 9:16 portrait reference (black bars fill the rest).
+// Vertex positions and clip rectangles address the game area in pixels with
+// the origin at its top-left and y down, like a screenshot. The engine's
+// screen points (touches, Camera::WorldToScreenPoint) address the same area
+// with the origin at the bottom-left and y up.
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/core/math.h"
+#include "platform/render/texture.h"
+
+namespace engine {
+
+class Camera;
+
+// The reference resolution the game's layouts and input scripts are written for.
+inline constexpr Vec2 kReferenceSize{1080, 1920};
+
+struct Vertex {
+  Vec2 position;  // game-area pixels, origin top-left, y down
+  Vec2 uv;        // 0..1 across the texture
+  Color color;
+};
+
+struct DrawCommand {
+  std::shared_ptr<Texture> texture;  // nullptr: plain colour (white texture)
+  std::vector<Vertex> vertices;
+  std::vector<int> indices;          // triangles, three per triangle
+  int64_t sortKey = 0;               // ascending; equal keys keep submission order
+  std::optional<SDL_Rect> clip;      // game-area pixels, origin top-left
+};
+
+// Sort bands: world sprites low, UI canvases above every world sprite.
+// Layers, orders and canvas orders are expected within -32768..32767.
+inline constexpr int64_t kUiSortBase = int64_t(1) << 56;
+constexpr int64_t WorldSortKey(int sortingLayer, int orderInLayer) {
+  return int64_t(sortingLayer) * (int64_t(1) << 32) + int64_t(orderInLayer) * (int64_t(1) << 16);
+}
+constexpr int64_t UiSortKey(int canvasOrder, int64_t drawIndex) {
+  return kUiSortBase + int64_t(canvasOrder) * (int64_t(1) << 40) + drawIndex;
+}
+
+struct WindowSettings {
+  int width = 540, height = 960;  // window pixels
+  bool headless = false;          // offscreen window, no display needed
+  std::string title = "Cloudhop";
+  float aspect = 9.0f / 16.0f;    // game-area width/height; 0: the whole window
+  bool softwareRenderer = false;  // skip OpenGL (a fixed renderer for pixel tests)
+};
+
+class Renderer : public EngineSystem {
+ public:
+  // Starts SDL video and opens the window. On failure ok() is false, error()
+  // says why in one line, and every call is a harmless no-op.
+  explicit Renderer(WindowSettings settings = {});
+  ~Renderer() override;
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // The most recently created renderer still alive, or nullptr.
+  static Renderer* Current();
+
+  bool ok() const { return renderer_ != nullptr; }
+  const std::string& error() const { return error_; }
+  bool headless() const { return settings_.headless; }
+  // "opengl", "opengles2", "software", ... (SDL's name of the backend in use).
+  const std::string& backendName() const { return backend_; }
+
+  // Queue a command for this frame (during OnLayout or OnRender; the
+  // renderer draws everything in its own OnRender, which runs last).
+  void Submit(DrawCommand command);
+  int drawCallsLastFrame() const { return drawCalls_; }
+  int64_t framesRendered() const { return frames_; }
+
+  // Size of the game area in pixels (what vertices and screen points address).
+  Vec2 windowSize() const;
+  // The game area inside the window, in window pixels (origin top-left).
+  SDL_Rect gameArea() const;
+
+  // The last presented frame, redrawn off screen and read back.
+  Pixels CaptureLastFrame();
+  bool SaveScreenshot(const std::string& pngPath);
+
+  // Draws `commands` (sorted here) into a render-target texture now, in its
+  // pixels; clears it first when `clear` is given. Used by RenderTarget.
+  void DrawToTarget(const Texture& target, std::vector<DrawCommand> commands, std::optional<Color> clear);
+
+  // The display's refresh rate in Hz; 30 when it is not known.
+  int refreshRate() const;
+  void ToggleFullscreen();
+  bool fullscreen() const;
+
+  SDL_Window* window() const { return window_; }
+  SDL_Renderer* native() const { return renderer_; }
+
+  int order() const override { return 1000; }
+  void OnRender() override;
+
+ private:
+  bool Open();
+  bool CreateNativeRenderer();
+  void AppendSprites(Engine& engine, const Camera* camera, std::vector<DrawCommand>& out);
+  void RenderCameraTargets(Engine& engine);
+  int DrawFrame(const std::vector<DrawCommand>& commands, Color background);
+  int DrawCommands(const std::vector<DrawCommand>& commands);
+  void DrawBatch(SDL_Texture* texture, const std::optional<SDL_Rect>& clip);
+
+  WindowSettings settings_;
+  std::string error_;
+  std::string backend_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  bool videoStarted_ = false;
+
+  std::vector<DrawCommand> pending_;
+  std::vector<DrawCommand> lastFrame_;
+  Color lastBackground_ = Color::Black();
+  int drawCalls_ = 0;
+  int64_t frames_ = 0;
+
+  // One batch being gathered.
+  std::vector<SDL_Vertex> batchVertices_;
+  std::vector<int> batchIndices_;
+};
+
+// The current renderer's game-area size, or the reference size when there is none.
+Vec2 ScreenSize();
+
+}  // namespace engine

@@ -1,0 +1,219 @@
+#include "platform/render/texture.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cassert>
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "platform/core/log.h"
+#include "platform/render/renderer.h"
+#include "platform/resources/resources.h"
+
+namespace engine {
+namespace {
+
+std::vector<Texture*>& LiveTextures() {
+  static std::vector<Texture*> live;
+  return live;
+}
+
+std::map<std::string, std::weak_ptr<Texture>, std::less<>>& NamedCache() {
+  static std::map<std::string, std::weak_ptr<Texture>, std::less<>> cache;
+  return cache;
+}
+
+void WarnOnce(const std::string& name, const std::string& text) {
+  static std::set<std::string> warned;
+  if (warned.insert(name).second) Log::Warning(text);
+}
+
+SDL_Surface* NewRgbaSurface(int w, int h) {
+  return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+}
+
+void CopyInto(SDL_Surface* surface, const uint8_t* rgba) {
+  const size_t row = size_t(surface->w) * 4;
+  auto* dst = static_cast<uint8_t*>(surface->pixels);
+  for (int y = 0; y < surface->h; ++y) std::memcpy(dst + size_t(y) * surface->pitch, rgba + y * row, row);
+}
+
+Pixels PixelsOf(const SDL_Surface* surface) {
+  Pixels out{surface->w, surface->h, std::vector<uint8_t>(size_t(surface->w) * surface->h * 4)};
+  const size_t row = size_t(surface->w) * 4;
+  const auto* src = static_cast<const uint8_t*>(surface->pixels);
+  for (int y = 0; y < surface->h; ++y) std::memcpy(out.rgba.data() + y * row, src + size_t(y) * surface->pitch, row);
+  return out;
+}
+
+// A magenta and white checker: loud enough that a missing picture is noticed.
+SDL_Surface* CheckerSurface() {
+  constexpr int kSize = 64, kCell = 8;
+  SDL_Surface* s = NewRgbaSurface(kSize, kSize);
+  for (int y = 0; y < kSize; ++y) {
+    auto* row = static_cast<uint8_t*>(s->pixels) + size_t(y) * s->pitch;
+    for (int x = 0; x < kSize; ++x) {
+      bool magenta = ((x / kCell) + (y / kCell)) % 2 == 0;
+      uint8_t px[4] = {255, uint8_t(magenta ? 0 : 255), 255, 255};
+      std::memcpy(row + x * 4, px, 4);
+    }
+  }
+  return s;
+}
+
+SDL_Surface* DecodePng(std::string_view name) {
+  auto path = Resources::Find(name, {".png"});
+  if (!path) return nullptr;  // Resources has said which name is missing
+  static bool imageReady = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+  SDL_Surface* loaded = imageReady ? IMG_Load(path->c_str()) : nullptr;
+  SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+  if (!rgba) WarnOnce(std::string(name), "picture \"" + path->string() + "\" cannot be read: " + SDL_GetError());
+  SDL_FreeSurface(loaded);
+  return rgba;
+}
+
+}  // namespace
+
+uint32_t Pixels::At(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+  const uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+Texture::~Texture() {
+  if (native_) SDL_DestroyTexture(native_);
+  SDL_FreeSurface(pixels_);
+  std::erase(LiveTextures(), this);
+}
+
+std::shared_ptr<Texture> Texture::Make(SDL_Surface* rgbaSurface, std::string name, bool placeholder) {
+  std::shared_ptr<Texture> t(new Texture());
+  t->name_ = std::move(name);
+  t->width_ = rgbaSurface->w;
+  t->height_ = rgbaSurface->h;
+  t->placeholder_ = placeholder;
+  t->pixels_ = rgbaSurface;
+  LiveTextures().push_back(t.get());
+  return t;
+}
+
+SDL_Texture* Texture::native() const {
+  Renderer* renderer = Renderer::Current();
+  SDL_Renderer* target = renderer ? renderer->native() : nullptr;
+  if (!target) return nullptr;
+  if (native_ && nativeOwner_ == target) return native_;
+  // Still made by another renderer that lives on (released ones are null).
+  if (native_) SDL_DestroyTexture(native_);
+  native_ = SDL_CreateTexture(target, SDL_PIXELFORMAT_RGBA32,
+                              renderTarget_ ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC, width_, height_);
+  nativeOwner_ = native_ ? target : nullptr;
+  if (!native_) {
+    WarnOnce("native:" + name_, "texture \"" + name_ + "\" cannot be made: " + SDL_GetError());
+    return nullptr;
+  }
+  SDL_UpdateTexture(native_, nullptr, pixels_->pixels, pixels_->pitch);
+  SDL_SetTextureBlendMode(native_, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(native_, SDL_ScaleModeLinear);
+  return native_;
+}
+
+void Texture::ReleaseAllNative(SDL_Renderer* renderer) {
+  for (Texture* t : LiveTextures()) {
+    if (t->native_ && t->nativeOwner_ == renderer) {
+      if (t->renderTarget_) t->SyncFromNative();  // what was drawn survives the renderer
+      SDL_DestroyTexture(t->native_);
+      t->native_ = nullptr;
+      t->nativeOwner_ = nullptr;
+    }
+  }
+}
+
+std::shared_ptr<Texture> Texture::Load(std::string_view resourceName) {
+  auto& cache = NamedCache();
+  if (auto it = cache.find(resourceName); it != cache.end()) {
+    if (auto alive = it->second.lock()) return alive;
+  }
+  SDL_Surface* rgba = DecodePng(resourceName);
+  auto texture = rgba ? Make(rgba, std::string(resourceName), false)
+                      : Make(CheckerSurface(), std::string(resourceName), true);
+  cache[std::string(resourceName)] = texture;
+  return texture;
+}
+
+std::optional<Pixels> Texture::LoadPixels(std::string_view resourceName) {
+  SDL_Surface* rgba = DecodePng(resourceName);
+  if (!rgba) return std::nullopt;
+  Pixels out = PixelsOf(rgba);
+  SDL_FreeSurface(rgba);
+  return out;
+}
+
+std::shared_ptr<Texture> Texture::FromRGBA(int w, int h, const uint8_t* rgba, std::string name) {
+  assert(w > 0 && h > 0 && rgba && "a texture needs pixels");
+  SDL_Surface* s = NewRgbaSurface(w, h);
+  CopyInto(s, rgba);
+  return Make(s, std::move(name), false);
+}
+
+std::shared_ptr<Texture> Texture::FromPixels(const Pixels& pixels, std::string name) {
+  return FromRGBA(pixels.width, pixels.height, pixels.rgba.data(), std::move(name));
+}
+
+std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface, std::string name) {
+  assert(surface && "FromSurface needs a surface");
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+  if (!rgba) {
+    Log::Warning("texture \"" + name + "\" cannot be converted: " + SDL_GetError());
+    return Placeholder();
+  }
+  return Make(rgba, std::move(name), false);
+}
+
+std::shared_ptr<Texture> Texture::White() {
+  static const uint8_t kWhite[4] = {255, 255, 255, 255};
+  static std::shared_ptr<Texture> white = FromRGBA(1, 1, kWhite, "white");
+  return white;
+}
+
+std::shared_ptr<Texture> Texture::Placeholder() {
+  static std::shared_ptr<Texture> placeholder = Make(CheckerSurface(), "placeholder", true);
+  return placeholder;
+}
+
+void Texture::Update(const uint8_t* rgba) {
+  CopyInto(pixels_, rgba);
+  if (native_) SDL_UpdateTexture(native_, nullptr, pixels_->pixels, pixels_->pitch);
+}
+
+std::shared_ptr<Texture> Texture::CreateTarget(int w, int h, Color clear, std::string name) {
+  assert(w > 0 && h > 0 && "a render target needs a size");
+  SDL_Surface* s = NewRgbaSurface(w, h);
+  const Uint32 fill = SDL_MapRGBA(s->format, uint8_t(std::lround(Clamp01(clear.r) * 255)),
+                                  uint8_t(std::lround(Clamp01(clear.g) * 255)),
+                                  uint8_t(std::lround(Clamp01(clear.b) * 255)),
+                                  uint8_t(std::lround(Clamp01(clear.a) * 255)));
+  SDL_FillRect(s, nullptr, fill);
+  auto t = Make(s, std::move(name), false);
+  t->renderTarget_ = true;
+  return t;
+}
+
+void Texture::SyncFromNative() const {
+  SDL_Renderer* r = nativeOwner_;
+  if (!native_ || !r) return;
+  SDL_Texture* previous = SDL_GetRenderTarget(r);
+  if (SDL_SetRenderTarget(r, native_) != 0 ||
+      SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, pixels_->pixels, pixels_->pitch) != 0)
+    WarnOnce("read:" + name_, "cannot read back the render target \"" + name_ + "\": " + SDL_GetError());
+  SDL_SetRenderTarget(r, previous);
+}
+
+Pixels Texture::ReadPixels() const {
+  if (renderTarget_) SyncFromNative();
+  return PixelsOf(pixels_);
+}
+
+}  // namespace engine

@@ -1,0 +1,84 @@
+#pragma once
+// Pictures for the renderer. Held by std::shared_ptr<Texture>; sizes are in
+// texture pixels. Every texture keeps a CPU copy of its pixels, so it can be
+// made before any renderer exists and survives a renderer being replaced
+// (tests make one per case); the renderer's copy is made when first drawn.
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace engine {
+
+// Straight (not premultiplied) RGBA, 8 bits a channel, rows top to bottom.
+struct Pixels {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+  bool empty() const { return width <= 0 || height <= 0; }
+  // The pixel at (x, y) from the top-left as 0xRRGGBBAA; 0 outside.
+  uint32_t At(int x, int y) const;
+};
+
+class Texture {
+ public:
+  ~Texture();
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  const std::string& name() const { return name_; }
+  bool isPlaceholder() const { return placeholder_; }
+  // The renderer's texture (nullptr while no renderer exists). Owned here.
+  SDL_Texture* native() const;
+
+  // A PNG of the generated assets by resource name ("PC_Cards/cat"), cached
+  // by name while anyone holds it. A missing or broken picture gives the
+  // magenta/white checker placeholder and one warning for that name.
+  static std::shared_ptr<Texture> Load(std::string_view resourceName);
+  // The CPU pixels of a PNG resource (for effects done once on the CPU);
+  // nullopt, with one warning per name, when it is missing or broken.
+  static std::optional<Pixels> LoadPixels(std::string_view resourceName);
+  // Copies `rgba` (w*h*4 bytes, straight alpha, top row first).
+  static std::shared_ptr<Texture> FromRGBA(int w, int h, const uint8_t* rgba, std::string name = "");
+  static std::shared_ptr<Texture> FromPixels(const Pixels& pixels, std::string name = "");
+  // Copies the surface (any format); the caller keeps ownership of it.
+  static std::shared_ptr<Texture> FromSurface(SDL_Surface* surface, std::string name = "");
+  // 1x1 opaque white, shared.
+  static std::shared_ptr<Texture> White();
+  // The missing-picture checker, shared.
+  static std::shared_ptr<Texture> Placeholder();
+
+  // Replaces every pixel (same size; w*h*4 bytes).
+  void Update(const uint8_t* rgba);
+  // A texture the renderer can draw into (see render_target.h), cleared to `clear`.
+  static std::shared_ptr<Texture> CreateTarget(int w, int h, Color clear, std::string name = "");
+  bool isRenderTarget() const { return renderTarget_; }
+
+  // Frees every texture made by `renderer` (it calls this as it goes; the
+  // CPU pixels stay, so the next renderer rebuilds what is still in use).
+  static void ReleaseAllNative(SDL_Renderer* renderer);
+  // The pixels (a render target's are read back from the renderer first).
+  Pixels ReadPixels() const;
+
+ private:
+  Texture() = default;
+  static std::shared_ptr<Texture> Make(SDL_Surface* rgbaSurface, std::string name, bool placeholder);
+
+  std::string name_;
+  int width_ = 0, height_ = 0;
+  bool placeholder_ = false;
+  bool renderTarget_ = false;
+  mutable SDL_Texture* native_ = nullptr;
+  mutable SDL_Renderer* nativeOwner_ = nullptr;
+  SDL_Surface* pixels_ = nullptr;  // the CPU copy (RGBA32), kept to rebuild native_
+  void SyncFromNative() const;
+};
+
+}  // namespace engine
