@@ -11,6 +11,8 @@
 #include "platform/input/input.h"
 #include "platform/input/input_script.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/gallery.h"
+#include "platform/ui/ui.h"
 
 namespace cloudhop {
 namespace {
@@ -39,6 +41,7 @@ void RunFrames(engine::Engine& engine, const engine::LaunchOptions& options) {
 void RegisterScenes(engine::Engine& engine) {
   // Scenes arrive with their owners; until then the first scene is empty.
   engine.RegisterScene(kFirstScene, [](engine::Scene&) {});
+  engine::RegisterUiGallery(engine);
 }
 
 int RunGame(const engine::LaunchOptions& options) {
@@ -67,6 +70,8 @@ int RunGame(const engine::LaunchOptions& options) {
   }
   Runtime runtime(engine, {.dataDir = options.dataDir, .mute = options.mute || options.headless});
   auto& input = engine.AddSystem<engine::InputSystem>();
+  engine.AddSystem<engine::UiSystem>();
+  engine.AddSystem<engine::EventSystem>();
   if (!options.inputFile.empty()) input.Play(std::move(script));
   engine.LoadFirstScene(first);
   RunFrames(engine, options);

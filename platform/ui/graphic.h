@@ -1,0 +1,99 @@
+#pragma once
+// Things a canvas draws: plain and textured images (simple, nine-slice,
+// filled), raw images with a texture window, and rectangle masks. Sizes are
+// canvas units; texture rectangles and borders are texture pixels.
+// Graphics share textures through std::shared_ptr and own nothing else.
+#include <SDL.h>
+
+#include <memory>
+#include <optional>
+
+#include "platform/core/engine.h"
+#include "platform/render/texture.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/mesh.h"
+#include "platform/ui/rect_transform.h"
+
+namespace engine {
+
+class Graphic : public Behaviour {
+ public:
+  Color color = Color::White();
+  // Takes touches (even when fully transparent: a clear image is a blocker).
+  bool raycastTarget = true;
+
+  RectTransform& rectTransform() const { return EnsureRectTransform(gameObject()); }
+  // A second colour multiplied in by buttons (press and disabled tints).
+  Color tint() const { return tint_; }
+  void SetTint(Color tint) { tint_ = tint; }
+  Color drawColor() const { return color * tint_; }
+
+  // Appends the triangles, local to the rectangle, coloured drawColor().
+  virtual void Populate(UiMeshList& out) = 0;
+  // Whether a local point inside the rectangle takes a touch.
+  virtual bool HitTest(Vec2 local) const { return rectTransform().rect().Contains(local); }
+
+ private:
+  Color tint_ = Color::White();
+};
+
+enum class ImageType { Simple, Sliced, Filled };
+
+class Image : public Graphic, public ILayoutSource {
+ public:
+  Image() = default;
+  explicit Image(std::shared_ptr<Texture> picture, Color tint = Color::White()) : texture(std::move(picture)) {
+    color = tint;
+  }
+
+  std::shared_ptr<Texture> texture;    // nullptr: a plain colour rectangle
+  std::optional<SDL_Rect> sourceRect;  // texture pixels, origin top-left (an atlas window)
+  ImageType type = ImageType::Simple;
+  bool preserveAspect = false;  // Simple and Filled: fit the picture's shape, placed by the pivot
+  Padding border;               // Sliced: texture pixels kept unstretched at each edge
+  float borderScale = 1;        // Sliced: canvas units per border pixel
+  bool fillCenter = true;       // Sliced
+  FillSettings fill;            // Filled: method, origin, amount 0..1, clockwise
+
+  void SetTexture(std::shared_ptr<Texture> picture, std::optional<SDL_Rect> source = std::nullopt);
+  // The picture's (or source window's) size in pixels; 0 without a texture.
+  Vec2 nativeSize() const;
+  void SetNativeSize();
+
+  void Populate(UiMeshList& out) override;
+  LayoutSizes LayoutSizesAlong(int axis) override;
+
+ private:
+  Rect UvRect() const;
+};
+
+// A texture drawn through a window of it: uvRect (0..1 from the bottom-left)
+// picks the part shown; outside 0..1 the picture repeats.
+class RawImage : public Graphic {
+ public:
+  RawImage() = default;
+  explicit RawImage(std::shared_ptr<Texture> picture) : texture(std::move(picture)) {}
+  std::shared_ptr<Texture> texture;
+  Rect uvRect{0, 0, 1, 1};
+  void Populate(UiMeshList& out) override;
+};
+
+// Clips everything below it to its rectangle (drawing and touches). Padding
+// shrinks the clip inwards. Rotation is ignored: the clip is the bounding box.
+class RectMask2D : public Behaviour {
+ public:
+  Padding padding;
+};
+
+// A mask with its own picture: clips like RectMask2D; the graphic on the same
+// object is drawn only when showMaskGraphic.
+class Mask : public RectMask2D {
+ public:
+  bool showMaskGraphic = true;
+};
+
+// A full-screen (parent-filling) clear image that takes every touch below the
+// ones drawn after it.
+GameObject* CreateBlocker(GameObject* parent, Color color = Color::Clear());
+
+}  // namespace engine

@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+#include "platform/render/render.h"
+#include "platform/ui/gallery.h"
+#include "platform/ui/tests/ui_fixture.h"
+
+namespace engine {
+namespace {
+
+using testing::UiScene;
+
+// The commands of one frame.
+std::vector<DrawCommand> Frame(UiScene& s) {
+  s.ui.keepLastFrame = true;
+  s.Step();
+  return s.ui.lastFrame();
+}
+
+// The command drawn in colour `c` (each graphic of a test has its own colour).
+const DrawCommand* WithColor(const std::vector<DrawCommand>& frame, Color c) {
+  for (const DrawCommand& d : frame)
+    if (!d.vertices.empty() && d.vertices[0].color.r == c.r && d.vertices[0].color.g == c.g &&
+        d.vertices[0].color.b == c.b)
+      return &d;
+  return nullptr;
+}
+
+TEST(UiDrawing, VerticesAreGameAreaPixelsFromTheTopLeft) {
+  struct Case {
+    Vec2 screen;
+    Vec2 bottomLeft, topRight;  // expected, y down
+  };
+  const Case cases[] = {{{1080, 1920}, {100, 1720}, {400, 1320}}, {{540, 960}, {50, 860}, {200, 660}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen.x);
+    UiScene s(c.screen);
+    s.ImageBox("box", {100, 200, 300, 400});  // canvas units
+    auto frame = Frame(s);
+    ASSERT_EQ(frame.size(), 1u);
+    const DrawCommand& d = frame[0];
+    ASSERT_EQ(d.vertices.size(), 4u);
+    EXPECT_EQ(d.vertices[0].position, c.bottomLeft);
+    EXPECT_EQ(d.vertices[2].position, c.topRight);
+    EXPECT_EQ(d.vertices[0].uv, Vec2(0, 1)) << "the picture's bottom row is its last";
+    EXPECT_EQ(d.vertices[2].uv, Vec2(1, 0));
+    EXPECT_EQ(d.indices.size(), 6u);
+    EXPECT_FALSE(d.clip.has_value());
+  }
+}
+
+TEST(UiDrawing, SortKeysFollowCanvasOrderThenTheHierarchy) {
+  UiScene s;
+  Image* a = s.ImageBox("a", {0, 0, 10, 10});
+  a->color = Color(1, 0, 0);
+  Image* child = s.ImageBox("child", {0, 0, 10, 10}, &a->gameObject());
+  child->color = Color(0, 1, 0);
+  Image* b = s.ImageBox("b", {0, 0, 10, 10});
+  b->color = Color(0, 0, 1);
+  GameObject* under = CreateUiObject("under", nullptr, s.engine);
+  under->AddComponent<Canvas>()->sortingOrder = -3;
+  Image* low = s.ImageBox("low", {0, 0, 10, 10}, under);
+  low->color = Color(1, 1, 0);
+  auto frame = Frame(s);
+  ASSERT_EQ(frame.size(), 4u);
+  int64_t ka = WithColor(frame, a->color)->sortKey, kc = WithColor(frame, child->color)->sortKey,
+          kb = WithColor(frame, b->color)->sortKey, kl = WithColor(frame, low->color)->sortKey;
+  EXPECT_LT(ka, kc) << "a parent draws under its children";
+  EXPECT_LT(kc, kb) << "and they under its later siblings";
+  EXPECT_LT(kl, ka) << "a canvas of lower order draws under, though made later";
+  EXPECT_GT(kl, WorldSortKey(32767, 32767) + 0xFFFF) << "every overlay canvas draws above the world";
+}
+
+TEST(UiDrawing, GroupAlphaMultipliesDownTheHierarchy) {
+  struct Case {
+    float outer, inner;
+    bool ignoreParents;
+    float alpha;  // of the drawn vertices for an image of alpha 0.8
+  };
+  const Case cases[] = {{1, 1, false, 0.8f},
+                        {0.5f, 1, false, 0.4f},
+                        {0.5f, 0.5f, false, 0.2f},
+                        {0.5f, 0.4f, true, 0.32f},
+                        {0, 1, true, 0.8f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.outer << " x " << c.inner << (c.ignoreParents ? " ignoring" : ""));
+    UiScene s;
+    GameObject* outer = s.Box("outer", {0, 0, 500, 500});
+    outer->AddComponent<CanvasGroup>(c.outer);
+    GameObject* inner = s.Box("inner", {0, 0, 500, 500}, outer);
+    inner->AddComponent<CanvasGroup>(c.inner)->ignoreParentGroups = c.ignoreParents;
+    Image* image = s.ImageBox("image", {0, 0, 100, 100}, inner);
+    image->color = Color(1, 1, 1, 0.8f);
+    EXPECT_NEAR(GroupStateOf(image->gameObject()).alpha * 0.8f, c.alpha, 1e-5f);
+    auto frame = Frame(s);
+    ASSERT_EQ(frame.size(), 1u);
+    EXPECT_NEAR(frame[0].vertices[0].color.a, c.alpha, 1e-5f);
+  }
+  UiScene s;
+  GameObject* hidden = s.Box("hidden", {0, 0, 500, 500});
+  hidden->AddComponent<CanvasGroup>(0.0f);
+  s.ImageBox("image", {0, 0, 100, 100}, hidden);
+  EXPECT_TRUE(Frame(s).empty()) << "nothing is drawn at alpha 0";
+}
+
+TEST(UiDrawing, MasksClipTheirChildren) {
+  UiScene s;
+  GameObject* mask = &s.ImageBox("mask", {100, 200, 300, 400})->gameObject();
+  mask->AddComponent<Mask>()->showMaskGraphic = false;
+  Image* inside = s.ImageBox("inside", {-50, -50, 1000, 1000}, mask);
+  inside->color = Color(1, 0, 0);
+  GameObject* inner = s.Box("inner", {200, 0, 300, 100}, mask);
+  auto* innerMask = inner->AddComponent<RectMask2D>();
+  innerMask->padding = {10, 0, 0, 0};
+  Image* deeper = s.ImageBox("deeper", {0, 0, 1000, 1000}, inner);
+  deeper->color = Color(0, 0, 1);
+  auto frame = Frame(s);
+  ASSERT_EQ(frame.size(), 2u) << "the mask's own picture is hidden";
+  const DrawCommand* a = WithColor(frame, inside->color);
+  ASSERT_TRUE(a && a->clip);
+  EXPECT_EQ(a->clip->x, 100);
+  EXPECT_EQ(a->clip->y, 1920 - 600);
+  EXPECT_EQ(a->clip->w, 300);
+  EXPECT_EQ(a->clip->h, 400);
+  const DrawCommand* b = WithColor(frame, deeper->color);
+  ASSERT_TRUE(b && b->clip);
+  EXPECT_EQ(b->clip->x, 310) << "padded, and cut where the masks overlap";
+  EXPECT_EQ(b->clip->w, 90);
+  EXPECT_EQ(b->clip->y, 1920 - 300);
+  EXPECT_EQ(b->clip->h, 100);
+}
+
+TEST(UiDrawing, CameraCanvasLivesInTheWorldInFrontOfItsCamera) {
+  UiScene s;
+  GameObject* camObject = s.engine.CreateObject("Main Camera");
+  camObject->SetTag("MainCamera");
+  camObject->transform().SetPosition({3, 2, -10});
+  Camera* cam = camObject->AddComponent<Camera>();
+  GameObject* canvasObject = CreateUiObject("world canvas", nullptr, s.engine);
+  auto* canvas = canvasObject->AddComponent<Canvas>(
+      CanvasSettings{.renderMode = RenderMode::ScreenSpaceCamera, .sortingOrder = 4, .sortingLayer = 1});
+  canvas->worldCamera = cam;
+  GameObject* box = CreateUiObject("box", canvasObject, s.engine);
+  UiScene::Rt(box).SetSizeDelta({192, 192});  // one world unit: 1920 px over 10 units
+  box->AddComponent<Image>();
+  auto frame = Frame(s);
+  Vec3 world = box->transform().position();
+  EXPECT_NEAR(world.x, 3, 1e-4f);
+  EXPECT_NEAR(world.y, 2, 1e-4f);
+  auto corners = UiScene::Rt(box).GetWorldCorners();
+  EXPECT_NEAR(corners[2].x - corners[0].x, 1, 1e-4f) << "192 canvas units are one world unit";
+  ASSERT_EQ(frame.size(), 1u);
+  EXPECT_NEAR(frame[0].vertices[0].position.x, 540 - 96, 0.01f);
+  EXPECT_NEAR(frame[0].vertices[0].position.y, 960 + 96, 0.01f);
+  EXPECT_EQ(frame[0].sortKey, WorldSortKey(1, 4)) << "sorted among sprites by layer and order";
+  std::optional<RaycastResult> hit = s.ui.Raycast({540, 960});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object, box);
+}
+
+// ---- real pixels through a headless renderer ----
+
+struct PixelScene {
+  Engine engine;
+  Renderer* renderer = &engine.AddSystem<Renderer>(WindowSettings{.width = 540, .height = 960, .headless = true});
+  PixelScene() {
+    GameObject* cam = engine.CreateObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->transform().SetPosition({0, 0, -10});
+    cam->AddComponent<Camera>()->backgroundColor = Color::Hex(0x204080);
+  }
+  uint32_t At(const Pixels& p, int x, int y) { return p.At(x, y) >> 8; }
+};
+
+bool Near(uint32_t got, uint32_t want, int tolerance = 4) {
+  for (int shift : {16, 8, 0})
+    if (std::abs(int((got >> shift) & 0xFF) - int((want >> shift) & 0xFF)) > tolerance) return false;
+  return true;
+}
+
+TEST(UiPixels, ImagesAndTextReachTheScreen) {
+  PixelScene p;
+  ASSERT_TRUE(p.renderer->ok()) << p.renderer->error();
+  GameObject* canvas = CreateUiObject("Canvas", nullptr, p.engine);
+  canvas->AddComponent<Canvas>();
+  GameObject* box = CreateUiObject("box", canvas, p.engine);
+  RectTransform& rt = *AsRectTransform(&box->transform());
+  rt.SetAnchors({0, 1}, {0, 1});
+  rt.SetPivot({0, 1});
+  rt.SetSizeDelta({400, 200});
+  rt.SetAnchoredPosition({100, -100});  // reference pixels from the top-left: screen (50, 50) to (250, 150)
+  box->AddComponent<Image>()->color = Color::Hex(0xFF0000);
+  GameObject* label = CreateUiObject("label", box, p.engine);
+  AsRectTransform(&label->transform())->Stretch();
+  label->AddComponent<Text>("Ж", TextSettings{.fontSize = 160, .alignment = TextAnchor::MiddleCenter},
+                            Color::Hex(0x000000));
+  p.engine.Step(1.0f / 60);
+  Pixels frame = p.renderer->CaptureLastFrame();
+  ASSERT_EQ(frame.width, 540);
+  EXPECT_TRUE(Near(p.At(frame, 60, 60), 0xFF0000)) << std::hex << p.At(frame, 60, 60);
+  EXPECT_TRUE(Near(p.At(frame, 245, 145), 0xFF0000));
+  EXPECT_TRUE(Near(p.At(frame, 40, 40), 0x204080)) << "outside the box: the camera's background";
+  EXPECT_TRUE(Near(p.At(frame, 260, 100), 0x204080));
+  int dark = 0;
+  for (int y = 60; y < 140; ++y)
+    for (int x = 110; x < 190; ++x) dark += Near(p.At(frame, x, y), 0x000000, 40) ? 1 : 0;
+  EXPECT_GT(dark, 200) << "the letter is drawn in the middle of the box";
+}
+
+TEST(UiPixels, GalleryShowsEveryPartWithoutPlaceholders) {
+  PixelScene p;
+  ASSERT_TRUE(p.renderer->ok()) << p.renderer->error();
+  RegisterUiGallery(p.engine);
+  p.engine.LoadFirstScene(kUiGalleryScene);
+  UiSystem* ui = UiSystem::Find(p.engine);
+  ASSERT_NE(ui, nullptr);
+  ui->keepLastFrame = true;
+  for (int i = 0; i < 3; ++i) p.engine.Step(1.0f / 60);
+  ASSERT_NE(EventSystem::Find(p.engine), nullptr);
+  std::set<const Texture*> textures;
+  for (const DrawCommand& d : ui->lastFrame()) {
+    if (d.texture) {
+      EXPECT_FALSE(d.texture->isPlaceholder()) << d.texture->name();
+    }
+    textures.insert(d.texture.get());
+  }
+  EXPECT_GT(ui->lastFrame().size(), 100u);
+  EXPECT_GT(textures.size(), 40u) << "pictures and many text runs";
+  for (Text* t : p.engine.FindObjectsOfType<Text>()) EXPECT_FALSE(t->block().lines.empty()) << t->text;
+  Pixels frame = p.renderer->CaptureLastFrame();
+  std::set<uint32_t> colours;
+  for (int y = 0; y < frame.height; y += 7)
+    for (int x = 0; x < frame.width; x += 7) colours.insert(p.At(frame, x, y));
+  EXPECT_GT(colours.size(), 30u) << "not a blank frame";
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,281 @@
+#include "platform/ui/ui_system.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "platform/ui/canvas.h"
+#include "platform/ui/font.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/layout.h"
+
+namespace engine {
+
+UiSystem& UiSystem::Ensure(Engine& engine) {
+  if (auto* ui = engine.FindSystem<UiSystem>()) return *ui;
+  return engine.AddSystem<UiSystem>();
+}
+
+UiSystem* UiSystem::Find(Engine& engine) { return engine.FindSystem<UiSystem>(); }
+
+Vec2 UiScreenSize() {
+  if (Engine::HasCurrent())
+    if (auto* ui = UiSystem::Find(Engine::Current())) return ui->screenSize();
+  return ScreenSize();
+}
+
+Vec2 UiSystem::screenSize() const { return screenOverride_ ? *screenOverride_ : ScreenSize(); }
+
+float UiSystem::referencePixel() const {
+  Vec2 s = screenSize();
+  return std::min(s.x / kReferenceSize.x, s.y / kReferenceSize.y);
+}
+
+void UiSystem::Register(Canvas& canvas) {
+  for (auto& c : canvases_)
+    if (c.get() == &canvas) return;
+  canvases_.emplace_back(&canvas);
+}
+
+void UiSystem::Unregister(Canvas& canvas) {
+  std::erase_if(canvases_, [&](const Handle<Canvas>& c) { return !c || c.get() == &canvas; });
+}
+
+namespace {
+
+// Where a canvas sorts among everything drawn.
+int64_t CanvasBand(const Canvas& c) {
+  if (c.usesCamera()) return WorldSortKey(c.sortingLayer, c.sortingOrder);
+  return UiSortKey(c.sortingOrder, 0);
+}
+
+}  // namespace
+
+std::vector<Canvas*> UiSystem::SortedCanvases() {
+  std::erase_if(canvases_, [](const Handle<Canvas>& c) { return !c; });
+  std::vector<Canvas*> out;
+  for (auto& h : canvases_) {
+    Canvas* c = h.get();
+    if (c->isActiveAndEnabled() && c->sortsItself()) out.push_back(c);
+  }
+  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return CanvasBand(*a) < CanvasBand(*b); });
+  return out;
+}
+
+void UiSystem::LayoutNow(bool force) {
+  Vec2 screen = screenSize();
+  std::vector<Canvas*> canvases = SortedCanvases();
+  for (Canvas* c : canvases)
+    if (c->isRootCanvas()) c->FitToScreen(screen);
+  ++layoutPass_;
+  for (Canvas* c : canvases)
+    if (c->isRootCanvas()) RunLayout(c->gameObject(), force);
+}
+
+void UiSystem::OnLayout() { LayoutNow(false); }
+
+// ---- The walk over canvases, shared by drawing and hit tests ----
+
+namespace {
+
+struct MaskArea {
+  const RectTransform* rect;
+  Rect local;  // padded, in the mask's local space
+};
+
+struct WalkState {
+  GroupState group;
+  std::optional<Rect> clip;  // engine screen pixels (y up), axis-aligned
+  std::vector<MaskArea> masks;
+};
+
+struct VisitedGraphic {
+  Graphic* graphic;
+  Canvas* canvas;
+  const WalkState* state;
+  const Affine2* toWorld;
+  int64_t sortKey;
+};
+
+using GraphicVisitor = std::function<void(const VisitedGraphic&)>;
+
+Rect ScreenBounds(const Canvas& canvas, const Affine2& toWorld, const Rect& local) {
+  Vec2 corners[4] = {local.Min(), {local.x, local.y + local.height}, local.Max(), {local.x + local.width, local.y}};
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (Vec2 c : corners) {
+    Vec2 s = canvas.WorldToScreen(toWorld.Apply(Vec3(c)));
+    x0 = std::min(x0, s.x), y0 = std::min(y0, s.y), x1 = std::max(x1, s.x), y1 = std::max(y1, s.y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+class Walker {
+ public:
+  Walker(Canvas& canvas, int64_t* drawIndex, const GraphicVisitor& visit)
+      : canvas_(canvas), drawIndex_(drawIndex), visit_(visit), band_(CanvasBand(canvas)) {}
+
+  void Run() {
+    GameObject& root = canvas_.gameObject();
+    WalkState state;
+    Affine2 toWorld;
+    if (GameObject* parent = root.parent()) {
+      // A nested canvas keeps the groups and masks above it.
+      state.group = GroupStateOf(*parent);
+      for (GameObject* o = parent; o; o = o->parent())
+        if (auto* m = o->GetComponent<RectMask2D>(); m && m->enabled())
+          if (auto* rt = AsRectTransform(&o->transform())) AddMask(state, *rt, *m, rt->localToWorld());
+      toWorld = parent->transform().localToWorld();
+    }
+    Visit(root, state, toWorld, true);
+  }
+
+ private:
+  void AddMask(WalkState& state, const RectTransform& rt, const RectMask2D& m, const Affine2& toWorld) {
+    Rect r = rt.rect();
+    Rect padded{r.x + m.padding.left, r.y + m.padding.bottom, r.width - m.padding.horizontal(),
+                r.height - m.padding.vertical()};
+    padded.width = std::max(padded.width, 0.0f);
+    padded.height = std::max(padded.height, 0.0f);
+    state.masks.push_back({&rt, padded});
+    Rect screen = ScreenBounds(canvas_, toWorld, padded);
+    state.clip = state.clip ? Intersect(*state.clip, screen) : screen;
+  }
+
+  void Visit(GameObject& object, const WalkState& above, const Affine2& parentToWorld, bool isRoot) {
+    if (!object.activeSelf()) return;
+    if (!isRoot)
+      if (auto* nested = object.GetComponent<Canvas>(); nested && nested->enabled() && nested->overrideSorting) return;
+    auto* rt = AsRectTransform(&object.transform());
+    if (rt) rt->SyncIfNeeded();
+    Affine2 toWorld = parentToWorld * object.transform().localMatrix();
+
+    const WalkState* state = &above;
+    WalkState own;
+    bool changed = false;
+    for (const CanvasGroup* g : object.GetComponents<CanvasGroup>()) {
+      if (!g->enabled()) continue;
+      if (!changed) own = above, changed = true;
+      own.group = Combine(own.group, *g);
+    }
+    const RectMask2D* mask = nullptr;
+    for (const RectMask2D* m : object.GetComponents<RectMask2D>())
+      if (m->enabled()) mask = m;
+    if (mask && rt) {
+      if (!changed) own = above, changed = true;
+      AddMask(own, *rt, *mask, toWorld);
+    }
+    if (changed) state = &own;
+
+    if (rt)
+      for (Graphic* g : object.GetComponents<Graphic>()) {
+        if (!g->enabled()) continue;
+        int64_t index = (*drawIndex_)++;
+        visit_({g, &canvas_, state, &toWorld, band_ + index});
+      }
+    for (size_t i = 0; i < object.children().size(); ++i) Visit(*object.children()[i], *state, toWorld, false);
+  }
+
+  Canvas& canvas_;
+  int64_t* drawIndex_;
+  const GraphicVisitor& visit_;
+  int64_t band_;
+};
+
+void WalkCanvases(const std::vector<Canvas*>& canvases, const GraphicVisitor& visit) {
+  int64_t overlayIndex = 0;
+  for (Canvas* c : canvases) {
+    // Camera canvases sort among sprites, with 16 bits of room inside their order.
+    int64_t cameraIndex = 0;
+    Walker(*c, c->usesCamera() ? &cameraIndex : &overlayIndex, visit).Run();
+  }
+}
+
+std::optional<SDL_Rect> ToClip(const std::optional<Rect>& clip, float screenHeight) {
+  if (!clip) return std::nullopt;
+  int x0 = static_cast<int>(std::floor(clip->x)), x1 = static_cast<int>(std::ceil(clip->x + clip->width));
+  int top = static_cast<int>(std::floor(screenHeight - (clip->y + clip->height)));
+  int bottom = static_cast<int>(std::ceil(screenHeight - clip->y));
+  return SDL_Rect{x0, top, std::max(0, x1 - x0), std::max(0, bottom - top)};
+}
+
+bool Masked(const WalkState& state, Vec2 world) {
+  for (const MaskArea& m : state.masks)
+    if (!m.local.Contains(m.rect->WorldToLocal(world))) return true;
+  return false;
+}
+
+}  // namespace
+
+std::vector<DrawCommand> UiSystem::BuildDrawCommands() {
+  std::vector<DrawCommand> commands;
+  const float height = screenSize().y;
+  UiMeshList meshes;
+  int drawn = 0;
+  WalkCanvases(SortedCanvases(), [&](const VisitedGraphic& v) {
+    if (v.state->group.alpha <= 0) return;
+    if (v.state->clip && (v.state->clip->width <= 0 || v.state->clip->height <= 0)) return;
+    if (auto* mask = v.graphic->GetComponent<Mask>(); mask && mask->enabled() && !mask->showMaskGraphic) return;
+    meshes.meshes.clear();
+    v.graphic->Populate(meshes);
+    std::optional<SDL_Rect> clip = ToClip(v.state->clip, height);
+    bool any = false;
+    for (UiMesh& mesh : meshes.meshes) {
+      if (mesh.indices.empty()) continue;
+      DrawCommand cmd;
+      cmd.texture = mesh.texture;
+      cmd.sortKey = v.sortKey;
+      cmd.clip = clip;
+      cmd.indices = std::move(mesh.indices);
+      cmd.vertices.reserve(mesh.vertices.size());
+      for (const UiVertex& u : mesh.vertices) {
+        Vec2 s = v.canvas->WorldToScreen(v.toWorld->Apply(Vec3(u.position)));
+        Color c = u.color;
+        c.a *= v.state->group.alpha;
+        // SDL refuses a whole draw whose texture coordinates leave 0..1, even by a rounding error.
+        cmd.vertices.push_back({{s.x, height - s.y}, {Clamp01(u.uv.x), Clamp01(1 - u.uv.y)}, c});
+      }
+      commands.push_back(std::move(cmd));
+      any = true;
+    }
+    drawn += any ? 1 : 0;
+  });
+  drawnLastFrame_ = drawn;
+  return commands;
+}
+
+void UiSystem::OnRender() {
+  std::vector<DrawCommand> commands = BuildDrawCommands();
+  TrimTextCache();
+  if (keepLastFrame) lastFrame_ = commands;
+  if (Renderer* r = Renderer::Current())
+    for (DrawCommand& c : commands) r->Submit(std::move(c));
+}
+
+std::vector<RaycastResult> UiSystem::RaycastAll(Vec2 screen) {
+  std::vector<std::pair<RaycastResult, int64_t>> hits;
+  int64_t sequence = 0;
+  WalkCanvases(SortedCanvases(), [&](const VisitedGraphic& v) {
+    ++sequence;
+    Graphic* g = v.graphic;
+    if (!g->raycastTarget || !v.state->group.blocksRaycasts) return;
+    Vec2 world = v.canvas->ScreenToWorld(screen).xy();
+    if (Masked(*v.state, world)) return;
+    if (!g->HitTest(g->rectTransform().WorldToLocal(world))) return;
+    hits.push_back({{&g->gameObject(), g, v.canvas, v.sortKey, screen}, sequence});
+  });
+  std::stable_sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) {
+    return a.first.sortKey != b.first.sortKey ? a.first.sortKey > b.first.sortKey : a.second > b.second;
+  });
+  std::vector<RaycastResult> out;
+  out.reserve(hits.size());
+  for (auto& h : hits) out.push_back(h.first);
+  return out;
+}
+
+std::optional<RaycastResult> UiSystem::Raycast(Vec2 screen) {
+  std::vector<RaycastResult> all = RaycastAll(screen);
+  if (all.empty()) return std::nullopt;
+  return all.front();
+}
+
+}  // namespace engine
