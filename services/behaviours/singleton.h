@@ -9,6 +9,9 @@
 // empty takes it; Instance() never searches.
 //
 // Neither keeps its object across scene loads nor destroys a second instance.
+//
+// LastCreated<T>: the slot of services that take the last one created; it
+// reads empty once that one's object is destroyed.
 #include "platform/core/engine.h"
 
 namespace cloudhop {
@@ -44,6 +47,19 @@ class Singleton : public engine::Behaviour {
  private:
   static engine::Handle<engine::Behaviour>& Slot() {
     static engine::Handle<engine::Behaviour> slot;
+    return slot;
+  }
+};
+
+template <class T>
+class LastCreated {
+ public:
+  static T* Get() { return Slot().get(); }
+  static void Set(T* instance) { Slot() = instance; }
+
+ private:
+  static engine::Handle<T>& Slot() {
+    static engine::Handle<T> slot;
     return slot;
   }
 };
