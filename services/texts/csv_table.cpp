@@ -6,7 +6,7 @@
 #include <system_error>
 #include <utility>
 
-namespace services {
+namespace cloudhop {
 namespace {
 
 // Breaks are "\r\n", "\n\r", "\n" or "\r", tried in that order at each place.
@@ -153,13 +153,19 @@ const CsvCell* CsvRow::Find(std::string_view name) const {
   return nullptr;
 }
 
-std::vector<CsvRow> ReadCsv(std::string_view text) {
+std::vector<std::string> ReadCsvHeader(std::string_view text) {
   // Spreadsheets often save a byte-order mark, which would otherwise become
   // part of the first column's name.
   if (text.substr(0, kUtf8Bom.size()) == kUtf8Bom) text.remove_prefix(kUtf8Bom.size());
-  const std::vector<std::string_view> lines = SplitLines(text);
   std::vector<std::string> header;
-  for (std::string_view raw : SplitFields(lines[0])) header.push_back(Clean(raw));
+  for (std::string_view raw : SplitFields(SplitLines(text)[0])) header.push_back(Clean(raw));
+  return header;
+}
+
+std::vector<CsvRow> ReadCsv(std::string_view text) {
+  if (text.substr(0, kUtf8Bom.size()) == kUtf8Bom) text.remove_prefix(kUtf8Bom.size());
+  const std::vector<std::string_view> lines = SplitLines(text);
+  const std::vector<std::string> header = ReadCsvHeader(text);
 
   std::vector<CsvRow> rows;
   for (size_t n = 1; n < lines.size(); ++n) {
@@ -174,4 +180,4 @@ std::vector<CsvRow> ReadCsv(std::string_view text) {
   return rows;
 }
 
-}  // namespace services
+}  // namespace cloudhop

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace services {
+namespace cloudhop {
 
 enum class CsvKind { Text, Integer, Real };
 
@@ -37,4 +37,8 @@ struct CsvRow {
 // The first line is the header; lines whose first field is empty are skipped.
 std::vector<CsvRow> ReadCsv(std::string_view text);
 
-}  // namespace services
+// The header's column names, cleaned like fields, in order (also when the
+// table has no data line).
+std::vector<std::string> ReadCsvHeader(std::string_view text);
+
+}  // namespace cloudhop

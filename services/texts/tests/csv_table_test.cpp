@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace services {
+namespace cloudhop {
 namespace {
 
 struct ExpectedRow {
@@ -164,4 +164,4 @@ TEST(ReadCsv, NumbersAreRecognisedAndKeepTheirText) {
 }
 
 }  // namespace
-}  // namespace services
+}  // namespace cloudhop

@@ -13,7 +13,7 @@
 
 #include "services/texts/csv_table.h"
 
-namespace services {
+namespace cloudhop {
 namespace {
 
 struct TableFile {
@@ -222,4 +222,4 @@ TEST_F(TextFonts, ComfortaaHasEveryCharacterOfTheLatinTitles) {
 }
 
 }  // namespace
-}  // namespace services
+}  // namespace cloudhop

@@ -1,0 +1,79 @@
+#include "services/celebration/celebration_effects.h"
+
+#include "platform/render/texture.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+
+namespace cloudhop {
+namespace {
+
+engine::ParticleSettings SettingsFor(const ParticleLook& look, const std::string& picture, int canvasOrder) {
+  engine::ParticleSettings s;
+  s.duration = look.duration;
+  s.looping = false;
+  s.playOnAwake = false;
+  s.startLifetime = look.lifetime;
+  s.startSpeed = look.speed;
+  s.startSize = look.size;
+  s.startRotation = engine::MinMax(0, 360);
+  s.angularVelocity = look.spin;
+  s.startColor = look.color;
+  s.simulationSpace = engine::SimulationSpace::World;
+  s.rateOverTime = look.rate;
+  if (look.burst > 0) s.bursts = {{.time = 0, .count = look.burst}};
+  s.shape = look.shape;
+  s.radius = look.radius;
+  s.angle = look.angle;
+  if (look.fadeOut || look.fadeIn) {
+    const engine::Color clear{1, 1, 1, 0};
+    engine::Gradient g;
+    g.keys.push_back({0, look.fadeIn ? clear : engine::Color::White()});
+    if (look.fadeIn) g.keys.push_back({0.2f, engine::Color::White()});
+    g.keys.push_back({0.7f, engine::Color::White()});
+    g.keys.push_back({1, look.fadeOut ? clear : engine::Color::White()});
+    s.colorOverLifetime = g;
+  }
+  if (look.shrink) s.sizeOverLifetime = engine::FloatCurve{{{0, 1}, {1, 0.2f}}};
+  s.texture = engine::Texture::Load(picture);
+  s.drawSpace = engine::EffectSpace::Screen;
+  s.sorting = {.layer = canvasOrder, .order = 0};
+  return s;
+}
+
+}  // namespace
+
+engine::ParticleSystem* AddParticles(engine::GameObject* parent, std::string name, const ParticleLook& look,
+                                     int canvasOrder) {
+  engine::Engine& e = parent->engine();
+  engine::ParticleSystem* root = nullptr;
+  for (size_t i = 0; i < look.pictures.size(); ++i) {
+    engine::GameObject* o =
+        engine::CreateUiObject(i == 0 ? name : name + " " + look.pictures[i], root ? &root->gameObject() : parent, e);
+    auto* ps = o->AddComponent<engine::ParticleSystem>(SettingsFor(look, look.pictures[i], canvasOrder));
+    ps->settings.sorting.order = -static_cast<int>(i);
+    if (look.gravity != 0) o->AddComponent<CanvasGravity>(look.gravity);
+    if (!root) root = ps;
+  }
+  return root;
+}
+
+void PlayWithChildren(engine::ParticleSystem& root) {
+  for (engine::ParticleSystem* ps : root.gameObject().GetComponentsInChildren<engine::ParticleSystem>()) ps->Play();
+}
+
+void CanvasGravity::Apply() {
+  auto* ps = GetComponent<engine::ParticleSystem>();
+  const engine::Canvas* canvas = engine::FindCanvas(gameObject());
+  if (!ps || !canvas) return;
+  ps->settings.gravityModifier = unitsPerSecond2 * canvas->scaleFactor() / engine::kParticleGravity;
+}
+
+void GlowBehind::LateUpdate() {
+  engine::Image* glow = GetComponent<engine::Image>();
+  const engine::Image* picture = follow_.get();
+  if (!glow || !picture) return;
+  glow->color.a = (picture->enabled() ? picture->color.a : 0) * alphaScale_;
+  transform().SetLocalRotation(transform().localRotation() + degreesPerSecond_ * engine::Time::deltaTime());
+}
+
+}  // namespace cloudhop

@@ -1,0 +1,69 @@
+#pragma once
+// Particle looks for UI layers: confetti, stars, sparks and shines drawn over
+// the canvas they live in. Sizes, speeds and gravity are canvas units (the
+// 1080 x 1920 reference), so an effect looks the same on any screen.
+#include <string>
+#include <vector>
+
+#include "platform/anim/particle_system.h"
+#include "platform/core/engine.h"
+#include "platform/ui/graphic.h"
+
+namespace cloudhop {
+
+struct ParticleLook {
+  std::vector<std::string> pictures = {"fx/confetti_coral"};  // one effect per picture, the later ones below the first
+  int burst = 24;                                             // particles per picture at the start (0: none)
+  float rate = 0;                                             // particles per second per picture while it runs
+  float duration = 1;                                         // seconds of emission
+  engine::MinMax lifetime{1.6f, 2.4f};
+  engine::MinMax speed{700, 1300};
+  engine::MinMax size{36, 64};
+  engine::MinMax spin{-540, 540};  // degrees per second
+  engine::MinMaxColor color;
+  float gravity = 1400;  // canvas units per second², downwards
+  engine::EmitterShape shape = engine::EmitterShape::Cone;
+  float radius = 40;
+  float angle = 35;  // degrees either side of the object's up
+  bool fadeOut = true;
+  bool fadeIn = false;
+  bool shrink = false;
+};
+
+// An effect (with one sub-effect per further picture) under a UI parent,
+// drawn over the canvas of sorting order `canvasOrder`. It does not play by
+// itself; playing the returned root plays them all (PlayWithChildren).
+engine::ParticleSystem* AddParticles(engine::GameObject* parent, std::string name, const ParticleLook& look,
+                                     int canvasOrder);
+void PlayWithChildren(engine::ParticleSystem& root);
+
+// Keeps an effect's gravity in canvas units per second² as the canvas scales.
+class CanvasGravity : public engine::Behaviour {
+ public:
+  explicit CanvasGravity(float unitsPerSecond2 = 0) : unitsPerSecond2(unitsPerSecond2) {}
+  float unitsPerSecond2;
+
+ protected:
+  void Start() override { Apply(); }
+  void Update() override { Apply(); }
+
+ private:
+  void Apply();
+};
+
+// A picture that spins slowly and shows as much as another picture does
+// (a glow behind a celebration picture).
+class GlowBehind : public engine::Behaviour {
+ public:
+  GlowBehind(engine::Handle<engine::Image> follow, float degreesPerSecond, float alphaScale)
+      : follow_(std::move(follow)), degreesPerSecond_(degreesPerSecond), alphaScale_(alphaScale) {}
+
+ protected:
+  void LateUpdate() override;
+
+ private:
+  engine::Handle<engine::Image> follow_;
+  float degreesPerSecond_, alphaScale_;
+};
+
+}  // namespace cloudhop

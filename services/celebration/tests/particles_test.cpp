@@ -1,0 +1,167 @@
+// Round-complete effects, pooled bursts and the balloon.
+#include <gtest/gtest.h>
+
+#include "services/celebration/baloon.h"
+#include "services/celebration/celebration_manager.h"
+#include "services/celebration/particles_manager.h"
+#include "services/celebration/tests/celebration_test_util.h"
+
+namespace cloudhop {
+namespace {
+
+using testing::Frames;
+
+engine::ParticleSettings QuickBurst() {
+  return {.duration = 0.5f,
+          .looping = false,
+          .playOnAwake = false,
+          .startLifetime = 0.5f,
+          .rateOverTime = 0,
+          .bursts = {{.time = 0, .count = 5}}};
+}
+
+engine::Prefab BurstPrefab(int* made) {
+  return [made](engine::GameObject* parent) {
+    ++*made;
+    engine::GameObject* o = engine::CreateUiObject("Burst", parent, parent->engine());
+    o->AddComponent<engine::ParticleSystem>(QuickBurst());
+    return o;
+  };
+}
+
+class Particles : public testing::LayerWorld {
+ protected:
+  ParticlesManager* Build(bool withEffects, bool withTemplates) {
+    engine::BuildScope build(engine());
+    engine::GameObject* root = Canvas("Particles", 30);
+    ParticlesManagerSettings s;
+    if (withEffects) {
+      s._roundCompleteStarsPS = Node("Stars", root)->AddComponent<engine::ParticleSystem>(QuickBurst());
+      s._roundCompleteShinesPS = Node("Shines", root)->AddComponent<engine::ParticleSystem>(QuickBurst());
+    }
+    if (withTemplates) {
+      s.burstTemplate = BurstPrefab(&made);
+      s.secondaryBurstTemplate = BurstPrefab(&madeSecondary);
+    }
+    return root->AddComponent<ParticlesManager>(std::move(s));
+  }
+  int made = 0, madeSecondary = 0;
+};
+
+TEST_F(Particles, RoundCompleteEffectsPlayOrWarnWhenMissing) {
+  ParticlesManager* full = Build(true, true);
+  full->EmitRoundCompleteStars();
+  full->EmitRoundCompleteShines();
+  EXPECT_TRUE(full->_roundCompleteStarsPS->isPlaying());
+  EXPECT_TRUE(full->_roundCompleteShinesPS->isPlaying());
+  full->StopRoundCompleteStars();
+  EXPECT_FALSE(full->_roundCompleteStarsPS->isEmitting());
+
+  ParticlesManager* empty = Build(false, true);
+  engine::LogCapture log;
+  empty->EmitRoundCompleteStars();
+  empty->EmitRoundCompleteShines();
+  empty->StopRoundCompleteStars();
+  EXPECT_TRUE(log.Contains("roundCompleteStarsPS missing"));
+  EXPECT_TRUE(log.Contains("roundCompleteShinesPS missing"));
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 2);
+}
+
+TEST_F(Particles, BurstPoolsGrowOnlyWhileEveryEffectIsPlaying) {
+  ParticlesManager* manager = Build(true, true);
+  manager->EmitBurstAt({100, 200, 0});
+  manager->EmitBurstAt({300, 400, 0});
+  EXPECT_EQ(made, 2) << "the first is still playing: a second one is made";
+  ASSERT_EQ(manager->burstPool().size(), 2u);
+  EXPECT_EQ(manager->burstPool()[1]->transform().position(), engine::Vec3(300, 400, 0));
+  EXPECT_TRUE(manager->burstPool()[1]->isPlaying());
+  Step(Frames(1.2));
+  manager->EmitBurstAt({500, 600, 0});
+  EXPECT_EQ(made, 2) << "a played-out effect is reused";
+  EXPECT_EQ(manager->burstPool()[0]->transform().position(), engine::Vec3(500, 600, 0)) << "the first free one";
+  manager->EmitSecondaryBurstAt({1, 2, 0});
+  EXPECT_EQ(madeSecondary, 1) << "each pool has its own template";
+  EXPECT_EQ(manager->secondaryBurstPool().size(), 1u);
+}
+
+TEST_F(Particles, WithoutBothTemplatesAFullPoolWarns) {
+  ParticlesManager* manager = Build(true, false);
+  manager->burstTemplate = BurstPrefab(&made);  // only one of the two
+  engine::LogCapture log;
+  manager->EmitBurstAt({});
+  EXPECT_EQ(made, 0);
+  EXPECT_TRUE(log.Contains("ParticleSystem missing"));
+}
+
+class Balloons : public testing::LayerWorld {
+ protected:
+  Balloons() {
+    celebration =
+        Canvas("Celebration", 50)
+            ->AddComponent<CelebrationManager>(CelebrationManagerSettings{.baloon_explota = testing::Tone(0.5, "pop")});
+    root = FullScreen("Board", Canvas("Game"));
+  }
+  Baloon* Make(BaloonSettings settings) {
+    engine::BuildScope build(engine());
+    engine::GameObject* o = Node("Balloon", root, {200, 260});
+    o->AddComponent<engine::Image>();
+    engine::GameObject* fx = Node("Pop", o);
+    fx->AddComponent<engine::ParticleSystem>(engine::ParticleSettings{.looping = false,
+                                                                      .playOnAwake = false,
+                                                                      .gravityModifier = 2,
+                                                                      .rateOverTime = 0,
+                                                                      .bursts = {{.time = 0, .count = 8}}});
+    return o->AddComponent<Baloon>(std::move(settings));
+  }
+  CelebrationManager* celebration = nullptr;
+  engine::GameObject* root = nullptr;
+};
+
+TEST_F(Balloons, RisesAtItsDrawnSpeedsTimesTheScale) {
+  const std::vector<engine::Color> colours = {engine::Color::Hex(0xFF4D4D), engine::Color::Hex(0x3D8BFF)};
+  for (float scale : {1.0f, 2.0f}) {
+    Baloon* b = Make({._minSpeed = 100, ._maxSpeed = 200, ._maxHorizontalSpeed = 50, ._colors = colours});
+    b->SetCanvasScaleFactor(scale);
+    Step();
+    EXPECT_GE(b->speed(), 100);
+    EXPECT_LE(b->speed(), 200);
+    EXPECT_LE(std::abs(b->horizontalSpeed()), 50);
+    EXPECT_TRUE(b->color() == colours[0] || b->color() == colours[1]);
+    EXPECT_EQ(b->GetComponent<engine::Image>()->color, b->color()) << "the picture takes the colour";
+    auto* ps = b->gameObject().GetComponentInChildren<engine::ParticleSystem>(true);
+    EXPECT_EQ(ps->settings.startColor.min, b->color()) << "and so do its particles";
+    EXPECT_FLOAT_EQ(ps->settings.gravityModifier, 2 * scale);
+    EXPECT_FLOAT_EQ(ps->transform().localScale().x, scale);
+    const engine::Vec3 from = b->transform().localPosition();
+    Step(60);
+    const engine::Vec3 moved = b->transform().localPosition() - from;
+    EXPECT_NEAR(moved.y, b->speed() * scale, 0.5f * scale) << "one second of rising";
+    EXPECT_NEAR(moved.x, b->horizontalSpeed() * scale, 0.5f * scale);
+  }
+}
+
+TEST_F(Balloons, PopsOnceWhenTouched) {
+  Baloon* b = Make({._minSpeed = 0, ._maxSpeed = 0, ._maxHorizontalSpeed = 0});
+  Step();
+  const engine::Handle<engine::GameObject> balloon(&b->gameObject());
+  const engine::Vec2 at = b->transform().position().xy();
+  const int sounds = SoundsPlaying();
+  engine::testing::Tap(engine(), at);
+  EXPECT_TRUE(b->popped());
+  EXPECT_FALSE(b->GetComponent<engine::Image>()->raycastTarget) << "it takes no more touches";
+  EXPECT_TRUE(b->gameObject().GetComponentInChildren<engine::ParticleSystem>(true)->isPlaying());
+  EXPECT_EQ(SoundNames().back(), "pop");
+  EXPECT_EQ(SoundsPlaying(), sounds + 1);
+  Step(Frames(0.2));
+  EXPECT_NEAR(b->GetComponent<engine::Image>()->color.a, 0, 0.01f);
+  EXPECT_NEAR(b->transform().localScale().x, 1.3f, 0.01f);
+  b->OnPointerDown({});
+  EXPECT_EQ(SoundsPlaying(), sounds + 1) << "a popped balloon does not pop again";
+  Step(Frames(1.5) - Frames(0.2) - 4);
+  EXPECT_TRUE(balloon);
+  Step(4);
+  EXPECT_FALSE(balloon) << "gone 1.5 s after the pop";
+}
+
+}  // namespace
+}  // namespace cloudhop
