@@ -1,0 +1,706 @@
+#include "games/pairs_of_cards/pairs_of_cards_scene.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "games/pairs_of_cards/pc_card.h"
+#include "games/pairs_of_cards/pc_fade_functions.h"
+#include "games/pairs_of_cards/pc_game_manager.h"
+#include "games/pairs_of_cards/pc_tutorial_script.h"
+#include "platform/anim/anim.h"
+#include "platform/audio/audio_source.h"
+#include "platform/prefs/prefs.h"
+#include "platform/render/render.h"
+#include "platform/tween/engine_tweens.h"
+#include "platform/ui/ui.h"
+#include "services/audio/audio_manager.h"
+#include "services/audio/play_music_on_onable.h"
+#include "services/celebration/celebration_content.h"
+
+namespace cloudhop {
+
+using engine::AnimationClip;
+using engine::Color;
+using engine::GameObject;
+using engine::Handle;
+using engine::Image;
+using engine::PropertyTrack;
+using engine::RectTransform;
+using engine::Texture;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+// ---- look ----
+
+constexpr Color kInk = Color::Hex(0x2B2D42);
+constexpr Color kPaper = Color::Hex(0xFFF9F0);
+constexpr Color kSkyLight = Color::Hex(0xD8F1FF);
+constexpr Color kSun = Color::Hex(0xFFD23F);
+constexpr Color kCoral = Color::Hex(0xFF6B6B);
+constexpr Color kViolet = Color::Hex(0x9B6BFF);
+constexpr Color kTeal = Color::Hex(0x2EC4B6);
+
+// Nested canvases above the game: effects of the game canvas draw beneath them.
+constexpr int kTutorialOrder = 10;
+constexpr int kFadeOrder = 20;
+
+// The card grid's sizes are small numbers from the level table; the board
+// shows them this much larger, so even 14 cards stay big enough for a finger.
+constexpr float kBoardScale = 2.8f;
+constexpr float kBoardTop = 330, kBoardBottom = 90;  // reference units kept free above and below
+
+constexpr float kTurnSeconds = 0.24f;  // a card turning over, its picture changing half way
+constexpr float kMusicVolume = 0.5f;
+
+struct Art {
+  std::shared_ptr<Texture> meadow, panel, back, home, help, ok, star, starWhite, dot, shine, trophy, hand, handDown;
+  std::shared_ptr<Texture> figure1, figure2;
+  std::vector<std::shared_ptr<Texture>> confetti;
+  std::shared_ptr<const engine::AnimatorController> card, shake, howToPlay;
+  std::shared_ptr<const AnimationClip> fade;
+  engine::AudioClipPtr music, flip, pair, boop, win, cheer;
+};
+
+// ---- small building helpers ----
+
+RectTransform& Rt(GameObject* o) { return engine::EnsureRectTransform(*o); }
+
+GameObject* Ui(const std::string& name, GameObject* parent) {
+  return engine::CreateUiObject(name, parent, parent->engine());
+}
+
+GameObject* Placed(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
+  GameObject* o = Ui(name, parent);
+  RectTransform& rt = Rt(o);
+  rt.SetAnchors(anchor, anchor);
+  rt.SetPivot({0.5f, 0.5f});
+  rt.SetSizeDelta(size);
+  rt.SetAnchoredPosition(pos);
+  return o;
+}
+
+GameObject* Stretched(const std::string& name, GameObject* parent, Vec2 insetMin = {}, Vec2 insetMax = {}) {
+  GameObject* o = Ui(name, parent);
+  RectTransform& rt = Rt(o);
+  rt.SetAnchors({0, 0}, {1, 1});
+  rt.SetPivot({0.5f, 0.5f});
+  rt.Stretch(insetMin, insetMax);
+  return o;
+}
+
+Image* Picture(GameObject* o, std::shared_ptr<Texture> texture, Color tint = Color::White(), bool fit = true) {
+  auto* image = o->AddComponent<Image>(std::move(texture), tint);
+  image->preserveAspect = fit;
+  image->raycastTarget = false;
+  return image;
+}
+
+Image* Sliced(GameObject* o, std::shared_ptr<Texture> texture, float border) {
+  auto* image = o->AddComponent<Image>(std::move(texture));
+  image->type = engine::ImageType::Sliced;
+  image->border = {border, border, border, border};
+  image->raycastTarget = false;
+  return image;
+}
+
+engine::Button* RoundButton(GameObject* o, std::shared_ptr<Texture> texture) {
+  o->AddComponent<Image>(std::move(texture))->preserveAspect = true;
+  return o->AddComponent<engine::Button>();
+}
+
+void NestedCanvas(GameObject* o, int order) {
+  engine::CanvasSettings s;
+  s.overrideSorting = true;
+  s.sortingOrder = order;
+  o->AddComponent<engine::Canvas>(s);
+}
+
+void Play(const engine::AudioClipPtr& clip, float volume = 1) {
+  if (!clip) return;
+  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(clip, volume, true);
+}
+
+// ---- content behaviours ----
+
+// The panel's close button: the first-time tutorial and the help panel close differently.
+class TutorialRoute : public engine::Behaviour {
+ public:
+  Handle<PC_GameManager> manager;
+  bool firstTime = false;
+
+  void Open(bool asFirstTime) {
+    firstTime = asFirstTime;
+    if (!manager) return;
+    if (asFirstTime)
+      manager->OpenTutorial();
+    else
+      manager->PressTutorialButton();
+  }
+  void Close() {
+    if (!manager) return;
+    if (firstTime)
+      manager->CloseTutorial();
+    else
+      manager->PressCloseTutorialButton();
+    firstTime = false;
+  }
+};
+
+// Starts the game when the opening ends: the music, then the stored level,
+// with the how-to-play panel over it on the very first visit.
+class StartPairs : public engine::Behaviour {
+ public:
+  Handle<PC_GameManager> manager;
+  Handle<TutorialRoute> route;
+  std::function<bool()> introFinished;
+  engine::AudioClipPtr music;
+
+ protected:
+  void Start() override { StartRoutine(Run()); }
+
+ private:
+  engine::Routine Run() {
+    if (introFinished) co_await engine::WaitUntil(introFinished);
+    if (AudioManager* audio = AudioManager::Instance(); audio && music) audio->PlayMusic(music, kMusicVolume);
+    if (!manager) co_return;
+    manager->IntroFinished();
+    if (engine::Prefs::GetInt(manager->PP_ColorMaster, 0) == 0 && route) route->Open(true);
+  }
+};
+
+// The panel pops in over a dimmed screen each time it is shown.
+class PopInPanel : public engine::Behaviour {
+ public:
+  Handle<Image> dim;
+  Handle<GameObject> panel;
+
+ protected:
+  void OnEnable() override {
+    if (dim) {
+      Image* d = dim.get();
+      engine::tweens::Kill(d->gameObject());
+      d->color.a = 0;
+      engine::tweens::Colour(
+          d->gameObject(), [d] { return d->color; }, [d](Color c) { d->color = c; },
+          Color(kInk.r, kInk.g, kInk.b, 0.55f), 0.35f);
+    }
+    if (panel) {
+      engine::tweens::Kill(*panel);
+      panel->transform().SetLocalScale({0, 0, 1});
+      engine::tweens::Scale(panel->transform(), 1.0f, 0.45f).SetEase(engine::Ease::OutBack);
+    }
+  }
+};
+
+// The trophy pops up among stars and has gone again before the next level comes.
+class VictoryShow : public engine::Behaviour {
+ public:
+  Handle<GameObject> picture;
+  engine::AudioClipPtr cheer;
+
+ protected:
+  void OnEnable() override {
+    Play(cheer);
+    if (!picture) return;
+    engine::Transform& t = picture->transform();
+    engine::tweens::Kill(*picture);
+    t.SetLocalScale({0, 0, 1});
+    t.SetLocalRotation(0);
+    engine::tweens::Scale(t, 1.0f, 0.6f).SetEase(engine::Ease::OutBack);
+    engine::tweens::Rotate(t, 8, 0.45f)
+        .SetEase(engine::Ease::InOutSine)
+        .SetDelay(0.6f)
+        .SetLoops(5, engine::LoopType::Yoyo);
+    engine::tweens::Scale(t, 0.0f, 0.45f).SetEase(engine::Ease::InBack).SetDelay(3.4f);
+  }
+};
+
+// Stars for the rounds of the level already done.
+class RoundStars : public engine::Behaviour {
+ public:
+  Handle<PC_GameManager> manager;
+  std::vector<Handle<Image>> stars;
+  std::shared_ptr<Texture> full;
+
+ protected:
+  void LateUpdate() override {
+    if (!manager) return;
+    int done = manager->rondaAct - 1;
+    bool roundOver = !manager->cardsInGame_.empty();
+    for (const auto& card : manager->cardsInGame_)
+      if (card && card->status_ != PC_CardStatus::Resolved) roundOver = false;
+    if (roundOver || (manager->victoryEffect && manager->victoryEffect->activeSelf())) ++done;
+    for (size_t i = 0; i < stars.size(); ++i) {
+      if (!stars[i]) continue;
+      const bool lit = static_cast<int>(i) < done;
+      if (lit_.size() != stars.size()) lit_.assign(stars.size(), false);
+      stars[i]->color = lit ? Color::White() : Color(1, 1, 1, 0.35f);
+      if (lit && !lit_[i]) engine::tweens::PunchScale(stars[i]->transform(), {0.4f, 0.4f, 0}, 0.4f, 6);
+      lit_[i] = lit;
+    }
+  }
+
+ private:
+  std::vector<bool> lit_;
+};
+
+// A gentle boop when a wrong pair shakes the board.
+class ShakeSound : public engine::Behaviour {
+ public:
+  engine::AudioClipPtr clip;
+
+ protected:
+  void Awake() override {
+    OnMessage("Boop", [this] { Play(clip, 0.6f); });
+  }
+};
+
+// ---- animations ----
+
+std::shared_ptr<const AnimationClip> TurnClip(const char* name, const char* pictureEvent) {
+  const float half = kTurnSeconds / 2;
+  auto c = std::make_shared<AnimationClip>(name, kTurnSeconds);
+  c->AddTrack(PropertyTrack::Scale("Face", {{0, {1, 1, 1}}, {half, {0, 1.08f, 1}}, {kTurnSeconds, {1, 1, 1}}}));
+  c->AddEvent(half, pictureEvent);
+  c->AddEvent(kTurnSeconds, "AnimationEnded");
+  return c;
+}
+
+std::shared_ptr<const engine::AnimatorController> CardAnimator() {
+  auto controller = std::make_shared<engine::AnimatorController>();
+  controller->AddState("Idle", nullptr);
+  controller->AddState("PC_CardTurn", TurnClip("PC_CardTurn", "SetCard"));
+  controller->AddState("PC_CardTurnReverse", TurnClip("PC_CardTurnReverse", "SetReverse"));
+  controller->SetDefaultState("Idle");
+  return controller;
+}
+
+std::shared_ptr<const engine::AnimatorController> ShakeAnimator() {
+  auto clip = std::make_shared<AnimationClip>("Shake", 0.42f);
+  clip->AddTrack(PropertyTrack::Position("", {{0, {0, 0, 0}},
+                                              {0.06f, {-22, 0, 0}},
+                                              {0.13f, {20, 0, 0}},
+                                              {0.2f, {-14, 0, 0}},
+                                              {0.27f, {10, 0, 0}},
+                                              {0.34f, {-5, 0, 0}},
+                                              {0.42f, {0, 0, 0}}}));
+  clip->AddEvent(0, "Boop");
+  auto controller = std::make_shared<engine::AnimatorController>();
+  controller->AddState("Idle", nullptr);
+  controller->AddState("Shake", clip);
+  controller->AddTrigger("Shake");
+  controller->AddTransition({.fromAnyState = true, .to = "Shake", .conditions = {{"Shake"}}});
+  controller->AddTransition({.from = "Shake", .to = "Idle", .exitTime = 1.0f});
+  controller->SetDefaultState("Idle");
+  return controller;
+}
+
+std::shared_ptr<const AnimationClip> FadeClip() {
+  auto c = std::make_shared<AnimationClip>("PC_Fade", 0.8f);
+  c->AddTrack(PropertyTrack::Alpha("", {{0, 0}, {0.3f, 1}, {0.45f, 1}, {0.8f, 0}}));
+  c->AddEvent(0.36f, "ChangeLayer");
+  c->AddEvent(0.8f, "Disable");
+  return c;
+}
+
+// Card centres in the how-to-play panel (2 x 2) and where the hand rests.
+constexpr Vec3 kDemoCards[4] = {{-150, 170, 0}, {150, 170, 0}, {-150, -140, 0}, {150, -140, 0}};
+constexpr Vec3 kHandRest{60, -430, 0};
+constexpr Vec3 kTapOffset{60, -50, 0};   // where the finger presses, from a card's centre
+constexpr Vec3 kFingertip{-10, 100, 0};  // from the hand's centre up to its finger
+
+// A hand taps card 1 and card 4 (the same picture), then card 2 and card 3.
+std::shared_ptr<const engine::AnimatorController> HowToPlayAnimator() {
+  constexpr float kLoop = 6.0f;
+  auto c = std::make_shared<AnimationClip>("PC_HowToPlay", kLoop, true);
+  const int order[4] = {0, 3, 1, 2};
+  const char* fronts[4] = {"Card_1_Front", "Card_4_Front", "Card_2_Front", "Card_3_Front"};
+  std::vector<std::pair<float, Vec3>> hand{{0, kHandRest}, {0.4f, kHandRest}};
+  std::vector<std::pair<float, Vec3>> tapPos{{0, kDemoCards[0] + kTapOffset}};
+  std::vector<std::pair<float, bool>> tapShown{{0, false}};
+  std::vector<std::vector<std::pair<float, Vec3>>> flips(
+      4, std::vector<std::pair<float, Vec3>>{{0, {0, 1, 1}}, {0.14f, {1, 1, 1}}});
+  for (int step = 0; step < 4; ++step) {
+    const float down = 1.0f + step * 1.1f;
+    const Vec3 card = kDemoCards[order[step]] + kTapOffset;
+    const Vec3 over = card - kFingertip;
+    hand.push_back({down - 0.45f, over + Vec3{40, -60, 0}});
+    hand.push_back({down, over});
+    hand.push_back({down + 0.3f, over});
+    c->AddEvent(down, "HandFingerDown");
+    c->AddEvent(down, fronts[step]);
+    c->AddEvent(down + 0.3f, "HandFingerUp");
+    tapPos.push_back({down, card});
+    tapShown.push_back({down, true});
+    tapShown.push_back({down + 0.3f, false});
+    auto& flip = flips[static_cast<size_t>(order[step])];
+    flip.push_back({down - 0.12f, {1, 1, 1}});
+    flip.push_back({down, {0, 1, 1}});
+    flip.push_back({down + 0.12f, {1, 1, 1}});
+  }
+  hand.push_back({5.2f, kHandRest});
+  hand.push_back({kLoop, kHandRest});
+  for (auto& flip : flips) {
+    flip.push_back({kLoop - 0.14f, {1, 1, 1}});
+    flip.push_back({kLoop, {0, 1, 1}});
+  }
+  c->AddEvent(0, "SetReverses");
+  c->AddTrack(PropertyTrack::Position("Hand", hand, engine::Interpolation::Smooth));
+  c->AddTrack(PropertyTrack::Position("Tap", tapPos, engine::Interpolation::Constant));
+  c->AddTrack(PropertyTrack::Active("Tap", tapShown));
+  const char* cards[4] = {"Card1", "Card2", "Card3", "Card4"};
+  for (int i = 0; i < 4; ++i) c->AddTrack(PropertyTrack::Scale(cards[i], flips[static_cast<size_t>(i)]));
+  auto controller = std::make_shared<engine::AnimatorController>();
+  controller->AddState("PC_HowToPlay", c);
+  return controller;
+}
+
+Art LoadArt() {
+  Art a;
+  a.meadow = Texture::Load("bg/meadow");
+  a.panel = Texture::Load("ui/panel");
+  a.back = Texture::Load("pairs/card_back");
+  a.home = Texture::Load("ui/button_home");
+  a.help = Texture::Load("ui/button_help");
+  a.ok = Texture::Load("ui/button_ok");
+  a.star = Texture::Load("fx/star");
+  a.starWhite = Texture::Load("fx/star_white");
+  a.dot = Texture::Load("fx/dot");
+  a.shine = Texture::Load("fx/shine");
+  a.trophy = Texture::Load("celebration/trophy");
+  a.hand = Texture::Load("tutorial/hand_up");
+  a.handDown = Texture::Load("tutorial/hand_down");
+  a.figure1 = Texture::Load("PC_Cards/Velda/Velda_1");
+  a.figure2 = Texture::Load("PC_Cards/Talby/Talby_1");
+  for (const char* c : {"fx/confetti_coral", "fx/confetti_violet", "fx/confetti_teal", "fx/confetti_sun",
+                        "fx/confetti_blue", "fx/confetti_green"})
+    a.confetti.push_back(Texture::Load(c));
+  a.card = CardAnimator();
+  a.shake = ShakeAnimator();
+  a.howToPlay = HowToPlayAnimator();
+  a.fade = FadeClip();
+  a.music = engine::AudioClips::Load("sounds/music/pairs");
+  a.flip = engine::AudioClips::Load("sounds/flip");
+  a.pair = engine::AudioClips::Load("sounds/chime");
+  a.boop = engine::AudioClips::Load("sounds/boop");
+  a.win = engine::AudioClips::Load("sounds/win_1");
+  a.cheer = engine::AudioClips::Load("sounds/cheer_1");
+  return a;
+}
+
+// ---- effects (screen space, in canvas units) ----
+
+engine::ParticleSystem* Effect(GameObject* parent, const std::string& name, engine::ParticleSettings s) {
+  GameObject* o = Ui(name, parent);
+  s.drawSpace = engine::EffectSpace::Screen;
+  s.simulationSpace = engine::SimulationSpace::Local;
+  s.scaleWithTransform = true;
+  return o->AddComponent<engine::ParticleSystem>(s);
+}
+
+engine::Gradient FadeOut(Color c) { return engine::Gradient{{{0, c}, {0.7f, c}, {1, Color(c.r, c.g, c.b, 0)}}}; }
+
+// Sparkles from the middle of the board each time a pair is found.
+GameObject* PairSparkles(GameObject* parent, const Art& art) {
+  GameObject* o = Placed("FinRondaEffect", parent, {0.5f, 0.5f}, {0, -60}, {10, 10});
+  Effect(o, "Stars",
+         {.duration = 0.6f,
+          .looping = false,
+          .startLifetime = {0.5f, 0.9f},
+          .startSpeed = {350, 750},
+          .startSize = {40, 80},
+          .startRotation = {0, 360},
+          .angularVelocity = {-200, 200},
+          .startColor = {kSun, Color::White()},
+          .rateOverTime = 0,
+          .bursts = {{.time = 0, .count = 16}},
+          .shape = engine::EmitterShape::Circle,
+          .radius = 40,
+          .colorOverLifetime = FadeOut(Color::White()),
+          .texture = art.star});
+  o->SetActive(false);
+  return o;
+}
+
+GameObject* Confetti(GameObject* parent, const Art& art) {
+  GameObject* o = Placed("Confetti", parent, {0.5f, 1}, {0, 40}, {10, 10});
+  for (size_t i = 0; i < art.confetti.size(); ++i) {
+    auto* p = Effect(o, "Confetti" + std::to_string(i),
+                     {.duration = 1,
+                      .looping = false,
+                      .startLifetime = {2.6f, 3.6f},
+                      .startSpeed = {150, 650},
+                      .startSize = {34, 60},
+                      .startRotation = {0, 360},
+                      .angularVelocity = {-300, 300},
+                      .gravityModifier = 20,
+                      .rateOverTime = 0,
+                      .bursts = {{.time = 0, .count = 16}},
+                      .shape = engine::EmitterShape::Cone,
+                      .radius = 520,
+                      .angle = 25,
+                      .colorOverLifetime = FadeOut(Color::White()),
+                      .texture = art.confetti[i]});
+    p->transform().SetLocalRotation(180);
+  }
+  o->SetActive(false);
+  return o;
+}
+
+GameObject* Victory(GameObject* parent, const Art& art) {
+  GameObject* o = Stretched("VictoryEffect", parent);
+  GameObject* glow = Placed("Glow", o, {0.5f, 0.5f}, {0, 40}, {900, 900});
+  Picture(glow, art.shine, Color(1, 1, 1, 0.9f));
+  GameObject* trophy = Placed("Trophy", o, {0.5f, 0.5f}, {0, 40}, {560, 560});
+  Picture(trophy, art.trophy);
+  Effect(o, "Stars",
+         {.duration = 1,
+          .looping = false,
+          .startLifetime = {0.9f, 1.6f},
+          .startSpeed = {300, 900},
+          .startSize = {50, 100},
+          .startRotation = {0, 360},
+          .angularVelocity = {-180, 180},
+          .startColor = {kSun, Color::White()},
+          .gravityModifier = 8,
+          .rateOverTime = 0,
+          .bursts = {{.time = 0.15f, .count = 26}},
+          .shape = engine::EmitterShape::Circle,
+          .radius = 80,
+          .colorOverLifetime = FadeOut(Color::White()),
+          .texture = art.star});
+  auto* show = o->AddComponent<VictoryShow>();
+  show->picture = trophy;
+  show->cheer = art.cheer;
+  o->AddComponent<PlayMusicOnOnable>(art.win);
+  glow->AddComponent<VictoryShow>()->picture = glow;
+  o->SetActive(false);
+  return o;
+}
+
+// ---- templates ----
+
+GameObject* MakeCard(GameObject* parent, const Art& art) {
+  GameObject* card = Ui("Card", parent);
+  GameObject* face = Stretched("Face", card);
+  auto* image = face->AddComponent<Image>(art.back);
+  image->preserveAspect = true;
+  image->raycastTarget = false;
+  // Touches land on a clear rectangle that does not turn, so a card turning back can be tapped.
+  Stretched("Hit", card)->AddComponent<Image>(nullptr, Color::Clear());
+  card->AddComponent<engine::Animator>(engine::AnimatorSettings{.controller = art.card});
+  auto* button = card->AddComponent<engine::Button>();
+  button->targetGraphic = image;
+  button->pressScale = 0.94f;
+  auto* pc = card->AddComponent<PC_Card>(PC_CardSettings{.reverseSprite_ = art.back});
+  Handle<PC_Card> target = pc;
+  button->onClick.Add([target] {
+    if (target) target->PressCard();
+  });
+  return card;
+}
+
+// ---- the scene's parts ----
+
+GameObject* MakeCamera(engine::Engine& e) {
+  GameObject* o = e.CreateObject("Main Camera");
+  o->SetTag("MainCamera");
+  auto* camera = o->AddComponent<engine::Camera>();
+  camera->backgroundColor = Color::Hex(0x8FD3FF);
+  return o;
+}
+
+GameObject* MakeCanvas(engine::Engine& e) {
+  GameObject* o = e.CreateObject("Canvas");
+  engine::EnsureRectTransform(*o);
+  o->AddComponent<engine::Canvas>();
+  return o;
+}
+
+struct GameLayer {
+  GameObject* layer;
+  GameObject* container;
+  engine::Animator* shake;
+  GameObject *sparkles, *confetti, *victory, *home, *help;
+};
+
+GameLayer MakeGame(GameObject* canvas, const Art& art) {
+  GameLayer g{};
+  g.layer = Stretched("Game", canvas);
+  Picture(Stretched("Background", g.layer), art.meadow, Color::White(), false);
+
+  GameObject* shaker = Stretched("CameraShake", g.layer);
+  g.shake = shaker->AddComponent<engine::Animator>(engine::AnimatorSettings{.controller = art.shake});
+  shaker->AddComponent<ShakeSound>()->clip = art.boop;
+
+  GameObject* area = Stretched("PlayArea", shaker, {40, kBoardBottom}, {40, kBoardTop});
+  GameObject* board = Placed("Board", area, {0.5f, 0.5f}, {0, 0},
+                             {1000 / kBoardScale, (1920 - kBoardTop - kBoardBottom) / kBoardScale});
+  board->transform().SetLocalScale({kBoardScale, kBoardScale, 1});
+  GameObject* cardsParent = Stretched("Cards", board);
+  g.container = Stretched("CardContainer", cardsParent);
+  auto* grid = g.container->AddComponent<engine::GridLayoutGroup>();
+  grid->childAlignment = engine::TextAnchor::MiddleCenter;
+  grid->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
+
+  g.sparkles = PairSparkles(g.layer, art);
+
+  g.home = Placed("Home", g.layer, {0, 1}, {140, -150}, {192, 192});
+  g.help = Placed("Help", g.layer, {1, 1}, {-140, -150}, {192, 192});
+  g.confetti = Confetti(g.layer, art);
+  g.victory = Victory(g.layer, art);
+  return g;
+}
+
+GameObject* MakeRoundStars(GameObject* layer, PC_GameManager* manager, const Art& art) {
+  GameObject* bar = Placed("Rounds", layer, {0.5f, 1}, {0, -150}, {520, 130});
+  Sliced(bar, art.panel, 60)->color = Color(1, 1, 1, 0.85f);
+  auto* stars = bar->AddComponent<RoundStars>();
+  stars->manager = manager;
+  for (int i = 0; i < manager->numRondas; ++i) {
+    GameObject* s = Placed("Star" + std::to_string(i), bar, {0.5f, 0.5f}, {(i - 1.5f) * 115.0f, 0}, {100, 100});
+    stars->stars.emplace_back(Picture(s, art.star));
+  }
+  return bar;
+}
+
+struct TutorialLayer {
+  GameObject* layer;
+  TutorialRoute* route;
+};
+
+TutorialLayer MakeTutorial(GameObject* canvas, const Art& art) {
+  GameObject* layer = Stretched("Tutorial", canvas);
+  NestedCanvas(layer, kTutorialOrder);
+  GameObject* dim = Stretched("Dim", layer);
+  auto* dimImage = dim->AddComponent<Image>(nullptr, Color(kInk.r, kInk.g, kInk.b, 0.55f));
+  dimImage->raycastTarget = true;  // the game below takes no touches
+
+  GameObject* panel = Placed("Panel", layer, {0.5f, 0.5f}, {0, 40}, {900, 1240});
+  Sliced(panel, art.panel, 60);
+  GameObject* demo = Placed("HowToPlay", panel, {0.5f, 0.5f}, {0, 70}, {900, 900});
+  PC_TutorialScriptSettings s;
+  s.ReverseSprite = art.back;
+  s.Figure1Sprite = art.figure1;
+  s.Figure2Sprite = art.figure2;
+  s.HandUpSprite = art.hand;
+  s.HandDownSprite = art.handDown;
+  const char* names[4] = {"Card1", "Card2", "Card3", "Card4"};
+  Handle<Image>* cards[4] = {&s.Card1, &s.Card2, &s.Card3, &s.Card4};
+  for (int i = 0; i < 4; ++i) {
+    GameObject* c = Placed(names[i], demo, {0.5f, 0.5f}, kDemoCards[i].xy(), {280, 280});
+    *cards[i] = Picture(c, art.back);
+  }
+  GameObject* tap = Placed("Tap", demo, {0.5f, 0.5f}, (kDemoCards[0] + kTapOffset).xy(), {120, 120});
+  Picture(tap, art.shine, Color(1, 1, 1, 0.8f));
+  s.Tap = tap;
+  GameObject* hand = Placed("Hand", demo, {0.5f, 0.5f}, kHandRest.xy(), {230, 230});
+  s.Hand = Picture(hand, art.hand);
+  demo->AddComponent<engine::Animator>(engine::AnimatorSettings{.controller = art.howToPlay});
+  demo->AddComponent<PC_TutorialScript>(s);
+
+  GameObject* ok = Placed("Close", panel, {0.5f, 0}, {0, 150}, {200, 200});
+  auto* route = layer->AddComponent<TutorialRoute>();
+  Handle<TutorialRoute> target = route;
+  RoundButton(ok, art.ok)->onClick.Add([target] {
+    if (target) target->Close();
+  });
+  auto* pop = layer->AddComponent<PopInPanel>();
+  pop->dim = dimImage;
+  pop->panel = panel;
+  layer->SetActive(false);
+  return {layer, route};
+}
+
+GameObject* MakeFade(GameObject* canvas, const Art& art) {
+  GameObject* fade = Stretched("FadeInOut", canvas);
+  NestedCanvas(fade, kFadeOrder);
+  auto* image = fade->AddComponent<Image>(nullptr, Color(kSkyLight.r, kSkyLight.g, kSkyLight.b, 0));
+  image->raycastTarget = true;  // no taps while the screen changes
+  fade->AddComponent<PC_FadeFunctions>();
+  fade->AddComponent<engine::Animation>(engine::AnimationSettings{.clips = {art.fade}});
+  fade->SetActive(false);
+  return fade;
+}
+
+GameObject* MakeLevelSelector(GameObject* canvas) {
+  // The game never opens its level selector; the layer is kept for the fade's actions.
+  GameObject* layer = Stretched("LevelSelector", canvas);
+  GameObject* content = Stretched("Content", layer);
+  auto* scroll = layer->AddComponent<engine::ScrollRect>();
+  scroll->content = &Rt(content);
+  scroll->horizontal = false;
+  layer->SetActive(false);
+  return layer;
+}
+
+void EnsureSystems(engine::Engine& e) {
+  if (!e.FindSystem<engine::TweenSystem>()) e.AddSystem<engine::TweenSystem>();
+  engine::UiSystem::Ensure(e);
+  engine::EventSystem::Ensure(e);
+  engine::EffectsSystem::For(e);
+}
+
+}  // namespace
+
+void BuildPairsOfCardsScene(engine::Engine& e, const PairsOfCardsSceneOptions& options) {
+  EnsureSystems(e);
+  engine::BuildScope build(e);
+  auto art = std::make_shared<const Art>(LoadArt());
+
+  MakeCamera(e);
+  GameObject* canvas = MakeCanvas(e);
+  GameObject* levelSelector = MakeLevelSelector(canvas);
+  GameLayer game = MakeGame(canvas, *art);
+  TutorialLayer tutorial = MakeTutorial(canvas, *art);
+  GameObject* fade = MakeFade(canvas, *art);
+
+  PC_GameManagerSettings s;
+  s.cardSwipeClip_ = art->flip;
+  s.pairCorrectClip_ = art->pair;
+  s.cardPrefab_ = [art](GameObject* parent) { return MakeCard(parent, *art); };
+  s.cardContainer_ = game.container;
+  s.LevelSelector = levelSelector;
+  s.Tutorial = tutorial.layer;
+  s.Game = game.layer;
+  s.levelScroll_ = levelSelector->GetComponent<engine::ScrollRect>();
+  s.FadeInOut = fade;
+  s.victoryEffect = game.victory;
+  s.confetti = game.confetti;
+  s.finRondaEffect = game.sparkles;
+  s.cameraShake = game.shake;
+  s.levelFile.levelsText = options.levelsText;
+
+  GameObject* managerObject = e.CreateObject("PairsManager");
+  auto* manager = managerObject->AddComponent<PC_GameManager>(s);
+  tutorial.route->manager = manager;
+  MakeRoundStars(game.layer, manager, *art);
+
+  Handle<PC_GameManager> target = manager;
+  Handle<TutorialRoute> route = tutorial.route;
+  RoundButton(game.home, art->home)->onClick.Add([target] {
+    if (target) target->GoToMainMenu();
+  });
+  RoundButton(game.help, art->help)->onClick.Add([route] {
+    if (route) route->Open(false);
+  });
+
+  auto* start = managerObject->AddComponent<StartPairs>();
+  start->manager = manager;
+  start->route = tutorial.route;
+  start->introFinished = options.introFinished;
+  if (options.playIntro) {
+    Handle<GameIntroManager> intro = BuildIntro(e, DefaultIntro());
+    start->introFinished = [intro] { return !intro || intro->IntroFinished(); };
+  }
+  start->music = art->music;
+}
+
+void RegisterPairsOfCardsScene(engine::Engine& engine) {
+  engine.RegisterScene(kPairsOfCardsScene, [&engine](engine::Scene&) { BuildPairsOfCardsScene(engine); });
+}
+
+}  // namespace cloudhop

@@ -1,0 +1,39 @@
+#pragma once
+// The how-to-play panel's animation: a hand taps four cards, and the panel's
+// looping clip sends events that change the hand and card pictures.
+#include <memory>
+
+#include "platform/core/engine.h"
+#include "platform/render/texture.h"
+#include "platform/ui/graphic.h"
+
+namespace cloudhop {
+
+struct PC_TutorialScriptSettings {
+  std::shared_ptr<engine::Texture> ReverseSprite, Figure1Sprite, Figure2Sprite, HandUpSprite, HandDownSprite;
+  engine::Handle<engine::GameObject> Tap;  // the ring shown under the pressing finger
+  engine::Handle<engine::Image> Card1, Card2, Card3, Card4, Hand;
+};
+
+class PC_TutorialScript : public engine::Behaviour, public PC_TutorialScriptSettings {
+ public:
+  explicit PC_TutorialScript(PC_TutorialScriptSettings settings = {})
+      : PC_TutorialScriptSettings(std::move(settings)) {}
+
+  void HandFingerUp();
+  void HandFingerDown();
+  void Card_1_Front();
+  void Card_2_Front();
+  void Card_3_Front();
+  void Card_4_Front();
+  void Card_1_Back();
+  void Card_2_Back();
+  void Card_3_Back();
+  void Card_4_Back();
+  void SetReverses();
+
+ protected:
+  void Awake() override;
+};
+
+}  // namespace cloudhop
