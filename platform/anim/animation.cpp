@@ -69,10 +69,13 @@ void Animation::Advance(float seconds) {
     going = token->alive && generation == generation_ && isActiveAndEnabled();
     return going;
   });
-  if (!going) return;  // a handler moved on to another clip, or took the object away
-  pose_.clear();
-  bindings_.For(gameObject(), *clip).Sample(clip->ClipTime(time_), pose_);
-  anim_detail::ApplyPose(pose_);
+  if (!token->alive || generation != generation_) return;  // a handler moved on to another clip
+  if (going) {
+    pose_.clear();
+    bindings_.For(gameObject(), *clip).Sample(clip->ClipTime(time_), pose_);
+    anim_detail::ApplyPose(pose_);
+  }
+  // A clip whose last event hid its object has still ended: showing it again must replay it.
   if (!clip->loops() && time_ >= clip->length()) playing_ = nullptr;
 }
 

@@ -88,3 +88,30 @@ TEST_F(AnimationTest, LoopingClipSendsItsEventEveryPass) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// A fade overlay hides itself from its last event; shown again it must play again.
+TEST(AnimationHideOnLastEvent, AClipThatHidesItsObjectHasEndedAndReplaysWhenShown) {
+  Engine engine;
+  GameObject* overlay = engine.CreateObject("Fade");
+  auto fade = std::make_shared<AnimationClip>("Fade", 0.2f);
+  fade->AddTrack(PropertyTrack::Scale("", {{0, {1, 1, 1}}, {0.2f, {2, 2, 2}}}));
+  fade->AddEvent(0.2f, "Disable");
+  int hidden = 0;
+  auto* anim = overlay->AddComponent<Animation>(AnimationSettings{.clips = {fade}, .playAutomatically = true});
+  anim->OnMessage("Disable", [&] {
+    ++hidden;
+    overlay->SetActive(false);
+  });
+  for (int round = 1; round <= 2; ++round) {
+    overlay->SetActive(true);
+    testing::Frames(engine, 8, 0.05f);
+    EXPECT_EQ(hidden, round) << "round " << round;
+    EXPECT_FALSE(anim->isPlaying()) << "round " << round;
+  }
+}
+
+}  // namespace
+}  // namespace engine
