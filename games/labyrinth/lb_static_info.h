@@ -1,0 +1,31 @@
+#pragma once
+// The labyrinth's directions and its progress record (the level is read from
+// the preferences under "game398"; this minigame never writes it itself).
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "games/labyrinth/maze_generation.h"
+
+namespace cloudhop {
+
+enum class LB_Direction : int { top = 0, right = 1, down = 2, left = 3 };
+
+// The maze wall each direction moves through, indexed by LB_Direction.
+inline constexpr std::array<MazeGeneration::CellState, 4> kLB_DirectionWalls = {
+    MazeGeneration::CellState::Top, MazeGeneration::CellState::Right, MazeGeneration::CellState::Bottom,
+    MazeGeneration::CellState::Left};
+
+struct LB_StaticInfo {
+  static constexpr int LB_gameID = 398;
+  static constexpr std::string_view PP_Game = "game";
+  static inline int targetLevel = 0;
+
+  // "game398"
+  static std::string LevelKey() { return std::string(PP_Game) + std::to_string(LB_gameID); }
+  // Reads the stored level (0 when none) into targetLevel and returns it.
+  static int LoadLvlNum();
+  static void SaveLevel(int currentLevel);
+};
+
+}  // namespace cloudhop

@@ -1,0 +1,96 @@
+// Headless pictures of the labyrinth:
+//   labyrinth_shot OUT.png [ROWS] [play|move|win|tutorial] [WIDTHxHEIGHT] [SEED]
+// ROWS picks the stored level that gives that many rows (6 to 25).
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "games/labyrinth/labyrinth_scene.h"
+#include "games/labyrinth/lb_game_manager.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/core/log.h"
+#include "platform/input/input.h"
+#include "platform/prefs/prefs.h"
+#include "platform/render/render.h"
+#include "services/audio/audio_manager.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+void Steps(engine::Engine& e, float seconds) {
+  for (float t = 0; t < seconds; t += kFrame) e.Step(kFrame);
+}
+
+// The first direction the ball can slide in, as an arrow index (top, right, down, left).
+int OpenDirection(const cloudhop::LB_GameManager& m) {
+  for (int d = 0; d < 4; ++d)
+    if (!cloudhop::MazeGeneration::Extensions::HasFlag((*m.maze)(m.bolaX, m.bolaY), cloudhop::kLB_DirectionWalls[d]))
+      return d;
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: labyrinth_shot OUT.png [ROWS] [play|move|win|tutorial] [WIDTHxHEIGHT] [SEED]\n");
+    return 2;
+  }
+  const int rows = argc > 2 ? std::atoi(argv[2]) : 6;
+  const std::string mode = argc > 3 ? argv[3] : "play";
+  int width = 540, height = 960;
+  if (argc > 4 && std::sscanf(argv[4], "%dx%d", &width, &height) != 2) {
+    std::fprintf(stderr, "labyrinth_shot: bad size \"%s\"\n", argv[4]);
+    return 2;
+  }
+  const uint64_t seed = argc > 5 ? std::strtoull(argv[5], nullptr, 10) : 1;
+
+  auto prefs = engine::PrefsStore::InMemory();
+  engine::Prefs::Use(prefs.get());
+  engine::Prefs::SetInt(cloudhop::LB_StaticInfo::LevelKey(), rows > 6 ? 2 * (rows - 6) : 0);
+  engine::Prefs::SetInt(cloudhop::LB_GameManager::PP_ColorMaster, mode == "tutorial" ? 0 : 1);
+  engine::AudioMixer mixer;
+  engine::Audio::SetCurrent(&mixer);
+
+  int code = 1;
+  {
+    engine::Engine e;
+    e.random().Seed(seed);
+    auto& renderer =
+        e.AddSystem<engine::Renderer>(engine::WindowSettings{.width = width, .height = height, .headless = true});
+    if (!renderer.ok()) {
+      std::fprintf(stderr, "labyrinth_shot: %s\n", renderer.error().c_str());
+      return 1;
+    }
+    e.AddSystem<engine::InputSystem>();
+    cloudhop::RegisterLabyrinthScene(e);
+    e.RegisterScene(cloudhop::LB_GameManager::kMainMenuScene, [](engine::Scene&) {});
+    e.LoadFirstScene(cloudhop::kLabyrinthScene);
+    engine::GameObject* audio = e.CreateObject("AudioManager");
+    e.DontDestroyOnLoad(audio);
+    audio->AddComponent<cloudhop::AudioManager>();
+
+    Steps(e, 1.0f);
+    auto* manager = e.FindObjectOfType<cloudhop::LB_GameManager>();
+    if (manager && mode == "move") {
+      manager->LBButtonClicked(OpenDirection(*manager));
+      Steps(e, 0.05f);
+    } else if (manager && mode == "win") {
+      // The ball on the goal, as if it had just rolled there.
+      manager->bolaX = manager->endX;
+      manager->bolaY = manager->endY;
+      manager->bolaInst->transform().SetPosition(manager->endCell->transform().position());
+      manager->HideDirs();
+      manager->Win();
+      Steps(e, 1.2f);
+    } else if (mode == "tutorial") {
+      Steps(e, 0.2f);  // both demos in the middle of their gesture
+    }
+    code = renderer.SaveScreenshot(argv[1]) ? 0 : 1;
+  }
+  engine::Audio::SetCurrent(nullptr);
+  engine::Prefs::Use(nullptr);
+  return code;
+}
