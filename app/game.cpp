@@ -5,19 +5,15 @@
 #include <cstdio>
 #include <thread>
 
-#include "app/runtime.h"
-#include "platform/core/engine.h"
-#include "platform/core/log.h"
-#include "platform/input/input.h"
+#include "app/game_host.h"
+#include "app/scene_names.h"
 #include "platform/input/input_script.h"
-#include "platform/render/renderer.h"
-#include "platform/ui/gallery.h"
-#include "platform/ui/ui.h"
+#include "platform/services/device.h"
+#include "services/texts/language.h"
 
 namespace cloudhop {
 namespace {
 
-constexpr const char* kFirstScene = "SplashPimola";
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
 
 void RunFrames(engine::Engine& engine, const engine::LaunchOptions& options) {
@@ -36,13 +32,13 @@ void RunFrames(engine::Engine& engine, const engine::LaunchOptions& options) {
   }
 }
 
-}  // namespace
-
-void RegisterScenes(engine::Engine& engine) {
-  // Scenes arrive with their owners; until then the first scene is empty.
-  engine.RegisterScene(kFirstScene, [](engine::Scene&) {});
-  engine::RegisterUiGallery(engine);
+void UseSystemLocale() {
+  SetDeviceLanguageProvider([] {
+    return DeviceLocale{engine::Device::SystemLanguage(), engine::Device::CountryCode()};
+  });
 }
+
+}  // namespace
 
 int RunGame(const engine::LaunchOptions& options) {
   engine::InputScript script;
@@ -54,28 +50,27 @@ int RunGame(const engine::LaunchOptions& options) {
     }
     script = std::move(loaded.script);
   }
-  engine::Engine engine;
-  if (options.seed) engine.random().Seed(*options.seed);
-  RegisterScenes(engine);
-  const std::string first = options.scene.empty() ? kFirstScene : options.scene;
-  if (!engine.HasScene(first)) {
+  const std::string first = options.scene.empty() ? std::string(kSplashScene) : options.scene;
+  if (!IsGameScene(first)) {
     std::fprintf(stderr, "cloudhop: unknown scene \"%s\"\n", first.c_str());
     return 2;
   }
-  auto& renderer = engine.AddSystem<engine::Renderer>(
-      engine::WindowSettings{.width = options.width, .height = options.height, .headless = options.headless});
-  if (!renderer.ok()) {
-    std::fprintf(stderr, "cloudhop: %s\n", renderer.error().c_str());
+  UseSystemLocale();
+  GameHost host({
+      .window = {.width = options.width, .height = options.height, .headless = options.headless},
+      .runtime = {.dataDir = options.dataDir, .mute = options.mute || options.headless},
+      .seed = options.seed,
+      .content = {.language = ParseLanguageName(options.lang)},
+      .healthReports = true,
+  });
+  if (!host.ok()) {
+    std::fprintf(stderr, "cloudhop: %s\n", host.error().c_str());
     return 1;
   }
-  Runtime runtime(engine, {.dataDir = options.dataDir, .mute = options.mute || options.headless});
-  auto& input = engine.AddSystem<engine::InputSystem>();
-  engine.AddSystem<engine::UiSystem>();
-  engine.AddSystem<engine::EventSystem>();
-  if (!options.inputFile.empty()) input.Play(std::move(script));
-  engine.LoadFirstScene(first);
-  RunFrames(engine, options);
-  if (!options.screenshot.empty() && !renderer.SaveScreenshot(options.screenshot)) return 1;
+  if (!options.inputFile.empty()) host.input().Play(std::move(script));
+  host.engine().LoadFirstScene(first);
+  RunFrames(host.engine(), options);
+  if (!options.screenshot.empty() && !host.renderer()->SaveScreenshot(options.screenshot)) return 1;
   return 0;
 }
 

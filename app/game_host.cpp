@@ -1,0 +1,68 @@
+#include "app/game_host.h"
+
+#include "app/scenes.h"
+#include "app/ui_kit.h"
+#include "platform/core/log.h"
+#include "platform/prefs/prefs.h"
+#include "platform/services/analytics_service.h"
+#include "platform/services/recording_analytics.h"
+#include "platform/services/watchdog.h"
+#include "platform/ui/ui.h"
+#include "services/analytics/service_reports.h"
+
+namespace cloudhop {
+
+struct GameHost::Health {
+  std::unique_ptr<engine::LowMemoryNotice> lowMemory;
+};
+
+GameHost::GameHost(const GameHostSettings& settings) : engine_(std::make_unique<engine::Engine>()) {
+  engine::Engine& e = *engine_;
+  if (settings.seed) e.random().Seed(*settings.seed);
+  if (settings.renderer) {
+    renderer_ = &e.AddSystem<engine::Renderer>(settings.window);
+    if (!renderer_->ok()) error_ = renderer_->error();
+  }
+  runtime_ = std::make_unique<Runtime>(e, settings.runtime);
+  input_ = &e.AddSystem<engine::InputSystem>();
+  engine::UiSystem::Ensure(e);
+  engine::EventSystem::Ensure(e);
+  e.AddSystem<engine::ServiceAnswerSystem>(inbox_);
+
+  engine::AnalyticsBackend* analytics = settings.analytics;
+  if (!analytics) {
+    // A run that keeps nothing on disk keeps its events in memory too.
+    if (settings.runtime.inMemoryPrefs) {
+      ownAnalytics_ = std::make_unique<engine::RecordingAnalytics>(inbox_);
+    } else {
+      ownAnalytics_ = std::make_unique<engine::AnalyticsService>(
+          engine::AnalyticsSettings{.dataDirectory = engine::DataDirectory(settings.runtime.dataDir.string())}, inbox_);
+    }
+    analytics = ownAnalytics_.get();
+  }
+  engine::Analytics::Use(analytics);
+
+  health_ = std::make_unique<Health>();
+  if (settings.healthReports) {
+    e.AddSystem<engine::StallWatchdog>(engine::WatchdogSettings{}, inbox_, SendServiceReport);
+    health_->lowMemory = std::make_unique<engine::LowMemoryNotice>(inbox_, SendServiceReport);
+  }
+  ui::InstallUiColorTargets();
+  RegisterScenes(e, settings.content);
+}
+
+GameHost::~GameHost() {
+  engine_.reset();
+  health_.reset();
+  engine::Analytics::Use(nullptr);
+  ownAnalytics_.reset();
+  runtime_.reset();
+}
+
+bool IsGameScene(const std::string& name) {
+  engine::Engine probe;
+  RegisterScenes(probe);
+  return probe.HasScene(name);
+}
+
+}  // namespace cloudhop

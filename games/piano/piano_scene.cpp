@@ -1,0 +1,466 @@
+#include "games/piano/piano_scene.h"
+
+#include <array>
+#include <memory>
+
+#include "games/piano/partitura.h"
+#include "games/piano/piano_gloms_animator_trigger.h"
+#include "platform/anim/anim.h"
+#include "platform/audio/audio_source.h"
+#include "platform/input/input.h"
+#include "platform/render/texture.h"
+#include "platform/tween/engine_tweens.h"
+#include "platform/ui/ui.h"
+#include "services/audio/button_on_click.h"
+#include "services/audio/play_music_on_onable.h"
+#include "services/celebration/celebration_content.h"
+#include "services/celebration/celebration_effects.h"
+
+namespace cloudhop {
+
+using engine::AnimationClip;
+using engine::Color;
+using engine::GameObject;
+using engine::Handle;
+using engine::Image;
+using engine::PropertyTrack;
+using engine::RectTransform;
+using engine::Texture;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+// ---- look ----
+
+constexpr Color kInk = Color::Hex(0x2B2D42);
+constexpr Color kSun = Color::Hex(0xFFD23F);
+constexpr Color kBlue = Color::Hex(0x3D8BFF);
+constexpr Color kSkyLight = Color::Hex(0xD8F1FF);
+
+constexpr int kCelebrationOrder = 10;
+
+// Reference units (1080 x 1920). The stage holds the piano and the score
+// between the top bar and the bottom margin.
+constexpr float kTopBar = 330, kBottomMargin = 50;
+constexpr float kBodyLeft = 14, kBodyRight = 490;   // the piano's body; the key tips end at its right edge
+constexpr float kKeysLeft = 58, kKeysInset = 34;    // keys inside the body (left, top and bottom)
+constexpr float kScoreLeft = 506, kScoreRight = 16;  // the score panel
+constexpr float kNoteSpacing = 150;                 // the score strip's width
+constexpr Vec2 kNoteSize{120, 180};
+// The note head's centre in the note pictures (fractions from the bottom-left).
+constexpr Vec2 kNoteHead{0, 0.19f};
+constexpr float kBlackLength = 0.6f, kBlackThickness = 0.62f;  // of the white keys' length and pitch
+constexpr float kKeyDelay = 0.25f;
+constexpr float kKeyGap = 3;
+
+constexpr int kWhiteKeys = 15;
+// Positions of the black keys among the white ones of an octave: after C, D, F, G, A.
+constexpr std::array<bool, 7> kBlackAfter{true, true, false, true, true, true, false};
+
+struct Art {
+  std::shared_ptr<Texture> sky, body, panel, white, black, home, play, stop, popper;
+  std::vector<Sprite> notes;
+  std::array<std::shared_ptr<Texture>, 5> gloms, glomsDancing;
+  std::shared_ptr<const engine::AnimatorController> glomAnimator;
+  engine::AudioClipPtr click, cheer, win;
+  std::vector<engine::AudioClipPtr> keys;  // by key index
+};
+
+// ---- small building helpers ----
+
+RectTransform& Rt(GameObject* o) { return engine::EnsureRectTransform(*o); }
+
+GameObject* Ui(const std::string& name, GameObject* parent) { return engine::CreateUiObject(name, parent, parent->engine()); }
+
+// A rectangle of `size` whose pivot sits at `pos` from the anchor point.
+GameObject* Placed(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
+  GameObject* o = Ui(name, parent);
+  RectTransform& rt = Rt(o);
+  rt.SetAnchors(anchor, anchor);
+  rt.SetSizeDelta(size);
+  rt.SetAnchoredPosition(pos);
+  return o;
+}
+
+// Stretched over the anchors' span, less the insets (left/bottom, right/top).
+GameObject* Stretched(const std::string& name, GameObject* parent, Vec2 anchorMin = {0, 0}, Vec2 anchorMax = {1, 1},
+                      Vec2 insetMin = {}, Vec2 insetMax = {}) {
+  GameObject* o = Ui(name, parent);
+  RectTransform& rt = Rt(o);
+  rt.SetAnchors(anchorMin, anchorMax);
+  rt.SetOffsetMin(insetMin);
+  rt.SetOffsetMax({-insetMax.x, -insetMax.y});
+  return o;
+}
+
+Image* Picture(GameObject* o, std::shared_ptr<Texture> texture, Color tint = Color::White(), bool fit = true) {
+  auto* image = o->AddComponent<Image>(std::move(texture), tint);
+  image->preserveAspect = fit;
+  image->raycastTarget = false;
+  return image;
+}
+
+Image* Sliced(GameObject* o, std::shared_ptr<Texture> texture, float border, float scale) {
+  auto* image = o->AddComponent<Image>(std::move(texture));
+  image->type = engine::ImageType::Sliced;
+  image->border = {border, border, border, border};
+  image->borderScale = scale;
+  image->raycastTarget = false;
+  return image;
+}
+
+engine::Button* RoundButton(GameObject* o, std::shared_ptr<Texture> texture) {
+  o->AddComponent<Image>(std::move(texture))->preserveAspect = true;
+  return o->AddComponent<engine::Button>();
+}
+
+void AddNestedCanvas(GameObject* o, int order) {
+  engine::CanvasSettings s;
+  s.overrideSorting = true;
+  s.sortingOrder = order;
+  o->AddComponent<engine::Canvas>(s);
+}
+
+// ---- content behaviours ----
+
+// Two fingers play two keys: whatever the scene before asked for, the piano takes every finger.
+class TakeEveryFinger : public engine::Behaviour {
+ protected:
+  void Awake() override { engine::Input::SetMultiTouchEnabled(true); }
+};
+
+// The celebration's picture pops in and sways while the Gloms dance, among confetti.
+class CelebrationPop : public engine::Behaviour {
+ public:
+  Handle<GameObject> picture;
+  Handle<engine::ParticleSystem> confetti;
+
+ protected:
+  void OnEnable() override {
+    if (confetti) PlayWithChildren(*confetti);
+    if (!picture) return;
+    engine::Transform& t = picture->transform();
+    engine::tweens::Kill(*picture);
+    t.SetLocalScale({0, 0, 1});
+    t.SetLocalRotation(-8);
+    engine::tweens::Scale(t, 1.0f, 0.6f).SetEase(engine::Ease::OutBack).SetDelay(0.15f);
+    engine::tweens::Rotate(t, 8, 0.6f).SetEase(engine::Ease::InOutSine).SetDelay(0.15f).SetLoops(6, engine::LoopType::Yoyo);
+  }
+};
+
+// ---- animations ----
+
+// The Gloms breathe while they wait and, on "tocando", swap to their dancing
+// picture and bounce for four seconds.
+std::shared_ptr<const engine::AnimatorController> GlomAnimator() {
+  using engine::Interpolation;
+  auto idle = std::make_shared<AnimationClip>("Idle", 2.4f, true);
+  idle->AddTrack(PropertyTrack::Scale("Body", {{0, {1, 1, 1}}, {1.2f, {1.04f, 0.96f, 1}}, {2.4f, {1, 1, 1}}},
+                                      Interpolation::Smooth));
+  idle->AddTrack(PropertyTrack::Rotation("Body", {{0, 0}, {2.4f, 0}}));
+  idle->AddTrack(PropertyTrack::Active("Body/Stand", {{0, true}}));
+  idle->AddTrack(PropertyTrack::Active("Body/Dance", {{0, false}}));
+
+  constexpr float kDance = 4, kBeat = 0.5f;
+  auto dance = std::make_shared<AnimationClip>("Tocando", kDance, false);
+  std::vector<std::pair<float, Vec3>> bounce;
+  std::vector<std::pair<float, float>> sway;
+  for (int beat = 0; beat * kBeat < kDance; ++beat) {
+    const float t = beat * kBeat;
+    bounce.push_back({t, {1, 1, 1}});
+    bounce.push_back({t + 0.12f, {1.14f, 0.86f, 1}});
+    bounce.push_back({t + 0.28f, {0.9f, 1.14f, 1}});
+    sway.push_back({t + 0.25f, beat % 2 ? -10.0f : 10.0f});
+  }
+  bounce.push_back({kDance, {1, 1, 1}});
+  sway.insert(sway.begin(), {0, 0});
+  sway.push_back({kDance, 0});
+  dance->AddTrack(PropertyTrack::Scale("Body", bounce, Interpolation::Smooth));
+  dance->AddTrack(PropertyTrack::Rotation("Body", sway, Interpolation::Smooth));
+  dance->AddTrack(PropertyTrack::Active("Body/Stand", {{0, false}, {kDance, true}}));
+  dance->AddTrack(PropertyTrack::Active("Body/Dance", {{0, true}, {kDance, false}}));
+
+  auto controller = std::make_shared<engine::AnimatorController>();
+  controller->AddState("Idle", idle);
+  controller->AddState("Tocando", dance);
+  controller->AddTrigger(Piano_GlomsAnimatorTrigger::kTrigger);
+  controller->AddTransition({.fromAnyState = true, .to = "Tocando", .conditions = {{Piano_GlomsAnimatorTrigger::kTrigger}}});
+  controller->AddTransition({.from = "Tocando", .to = "Idle", .exitTime = 1.0f});
+  controller->SetDefaultState("Idle");
+  return controller;
+}
+
+Art LoadArt() {
+  Art a;
+  a.sky = Texture::Load("bg/sky");
+  a.body = Texture::Load("piano/body_side");
+  a.panel = Texture::Load("ui/panel");
+  a.white = Texture::Load("piano/key_side_white");
+  a.black = Texture::Load("piano/key_side_black");
+  a.home = Texture::Load("ui/button_home");
+  a.play = Texture::Load("ui/button_play");
+  a.stop = Texture::Load("ui/button_stop");
+  a.popper = Texture::Load("celebration/party_popper");
+  for (int i = 0; i < 18; ++i) {
+    std::string name = "piano/notes/note_" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+    a.notes.push_back(Sprite::Load(name));
+  }
+  const char* colours[5] = {"coral", "violet", "teal", "sun", "blue"};
+  for (int i = 0; i < 5; ++i) {
+    a.gloms[i] = Texture::Load(std::string("piano/glom_") + colours[i]);
+    a.glomsDancing[i] = Texture::Load(std::string("piano/glom_") + colours[i] + "_dance");
+  }
+  a.glomAnimator = GlomAnimator();
+  a.click = engine::AudioClips::Load("sounds/click");
+  a.cheer = engine::AudioClips::Load("sounds/cheer_1");
+  a.win = engine::AudioClips::Load("sounds/win_1");
+  for (const std::string& key : PianoKeyNames()) a.keys.push_back(engine::AudioClips::Load("sounds/piano/" + key));
+  return a;
+}
+
+// ---- effects ----
+
+// Confetti of every colour thrown up from the middle of the screen, falling back down.
+engine::ParticleSystem* Confetti(GameObject* parent) {
+  GameObject* holder = Placed("Confetti", parent, {0.5f, 0.5f}, {0, 120}, {10, 10});
+  ParticleLook look{.pictures = {"fx/confetti_coral", "fx/confetti_violet", "fx/confetti_teal", "fx/confetti_sun",
+                                 "fx/confetti_blue"},
+                    .burst = 18, .lifetime = {2.4f, 3.2f}, .speed = {1100, 1900}, .size = {34, 60},
+                    .gravity = 1500, .radius = 60, .angle = 38};
+  return AddParticles(holder, "Pieces", look, kCelebrationOrder);
+}
+
+// ---- the scene's parts ----
+
+struct KeyPlace {
+  bool black;
+  int white;  // white keys below it (a black key sits on the line above white key `white - 1`)
+};
+
+std::vector<KeyPlace> KeyLayout() {
+  std::vector<KeyPlace> keys;
+  for (int w = 0; w < kWhiteKeys; ++w) {
+    keys.push_back({false, w});
+    if (w + 1 < kWhiteKeys && kBlackAfter[w % 7]) keys.push_back({true, w + 1});
+  }
+  return keys;
+}
+
+GameObject* MakeGlom(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, float size, int colour,
+                     const Art& art) {
+  GameObject* glom = Placed(name, parent, anchor, pos, {size, size});
+  GameObject* body = Stretched("Body", glom);
+  Rt(body).SetPivot({0.5f, 0.06f});
+  Picture(Stretched("Stand", body), art.gloms[colour]);
+  GameObject* dancing = Stretched("Dance", body);
+  Picture(dancing, art.glomsDancing[colour]);
+  dancing->SetActive(false);
+  glom->AddComponent<engine::Animator>(engine::AnimatorSettings{.controller = art.glomAnimator});
+  return glom;
+}
+
+struct Keyboard {
+  GameObject* keys = nullptr;
+  std::vector<Handle<Tecla>> teclas;
+};
+
+Keyboard MakeKeyboard(GameObject* stage, const Art& art) {
+  GameObject* body = Stretched("Body", stage, {0, 0}, {0, 1}, {kBodyLeft, 0}, {-kBodyRight, 0});
+  Sliced(body, art.body, 72, 0.75f);
+  Keyboard k;
+  k.keys = Stretched("Keys", stage, {0, 0}, {0, 1}, {kKeysLeft, kKeysInset}, {-kBodyRight, kKeysInset});
+  const std::vector<KeyPlace> layout = KeyLayout();
+  const std::vector<std::string> names = PianoKeyNames();
+  k.teclas.resize(layout.size());
+  // White keys first, so the black ones draw (and take touches) over them.
+  for (bool black : {false, true}) {
+    for (size_t i = 0; i < layout.size(); ++i) {
+      const KeyPlace& place = layout[i];
+      if (place.black != black) continue;
+      GameObject* key;
+      if (!black) {
+        const float lo = place.white / float(kWhiteKeys), hi = (place.white + 1) / float(kWhiteKeys);
+        key = Stretched(names[i], k.keys, {0, lo}, {1, hi}, {0, kKeyGap}, {0, kKeyGap});
+      } else {
+        const float line = place.white / float(kWhiteKeys), half = kBlackThickness / (2 * kWhiteKeys);
+        key = Stretched(names[i], k.keys, {0, line - half}, {kBlackLength, line + half});
+      }
+      // A key's position is its tip, where the notes arrive.
+      Rt(key).SetPivot({1, 0.5f});
+      auto* image = key->AddComponent<Image>(black ? art.black : art.white);
+      TeclaSettings s{.image = image, .audioClip = art.keys[i], .delay = kKeyDelay, .notaIdx = static_cast<int>(i),
+                      .keyPressedColor = kSun};
+      k.teclas[i] = key->AddComponent<TeclaPiano>(s, TeclaPianoSettings{.highlightColor = kBlue});
+    }
+  }
+  return k;
+}
+
+struct Score {
+  GameObject* strip = nullptr;
+};
+
+Score MakeScore(GameObject* stage, const Art& art) {
+  GameObject* panel = Stretched("ScorePanel", stage, {0, 0}, {1, 1}, {kScoreLeft, 0}, {kScoreRight, 0});
+  Sliced(panel, art.panel, 80, 0.6f);
+  // Every other white key's lane is tinted, so a note reads as level with its key.
+  GameObject* lanes = Stretched("Lanes", stage, {0, 0}, {1, 1}, {kScoreLeft + 14, kKeysInset}, {kScoreRight + 14, kKeysInset});
+  for (int w = 0; w < kWhiteKeys; w += 2)
+    Picture(Stretched("Lane", lanes, {0, w / float(kWhiteKeys)}, {1, (w + 1) / float(kWhiteKeys)}), nullptr,
+            Color(kSkyLight.r, kSkyLight.g, kSkyLight.b, 0.75f), false);
+
+  // Notes show right of the key tips; high notes' stems may reach into the top bar.
+  GameObject* viewport = Stretched("Viewport", stage, {0, 0}, {1, 1}, {kBodyRight, 0}, {kScoreRight + 8, -110});
+  viewport->AddComponent<engine::RectMask2D>();
+  Picture(Stretched("PlayLine", viewport, {0, 0}, {0, 1}, {0, kKeysInset - 8}, {-kNoteSize.x - 20, 110 + kKeysInset - 8}),
+          nullptr, Color(kSun.r, kSun.g, kSun.b, 0.3f), false);
+  Score s;
+  s.strip = Ui("Partitura", viewport);
+  RectTransform& strip = Rt(s.strip);
+  strip.SetAnchors({0.5f, 0}, {0.5f, 1});
+  strip.SetPivot({0, 0.5f});
+  strip.SetSizeDelta({kNoteSpacing, 0});
+  strip.SetAnchoredPosition({0, 0});
+  return s;
+}
+
+GameObject* MakeNota(GameObject* strip, const Art& art) {
+  GameObject* o = Ui("Nota", strip);
+  RectTransform& rt = Rt(o);
+  rt.SetAnchors({0, 0.5f}, {0, 0.5f});
+  rt.SetPivot(kNoteHead);
+  rt.SetSizeDelta(kNoteSize);
+  Image* image = Picture(o, art.notes.empty() ? nullptr : art.notes.front().texture);
+  o->AddComponent<NotaMusical>(NotaMusicalSettings{.rect = &rt, .image = image});
+  return o;
+}
+
+struct TopBar {
+  GameObject *start = nullptr, *stop = nullptr;
+  std::vector<Handle<engine::Animator>> gloms;
+};
+
+TopBar MakeTopBar(GameObject* canvas, const Art& art) {
+  TopBar bar;
+  GameObject* top = Stretched("TopBar", canvas, {0, 1}, {1, 1}, {0, -kTopBar}, {0, 0});
+  bar.start = Placed("StartSongButton", top, {1, 1}, {-(40 + 105), -(40 + 105)}, {210, 210});
+  bar.stop = Placed("StopSongButton", top, {1, 1}, {-(40 + 105), -(40 + 105)}, {210, 210});
+  for (int i = 0; i < 3; ++i) {
+    GameObject* glom = MakeGlom(top, "Glom" + std::to_string(i), {0.5f, 0}, {-185.0f + 185 * i, 115}, 190, i * 2 % 5, art);
+    bar.gloms.emplace_back(glom->GetComponent<engine::Animator>());
+  }
+  return bar;
+}
+
+GameObject* MakeCelebration(GameObject* canvas, std::vector<Handle<engine::Animator>>& gloms, const Art& art) {
+  GameObject* layer = Stretched("Celebration", canvas);
+  AddNestedCanvas(layer, kCelebrationOrder);
+  layer->AddComponent<engine::CanvasGroup>(0.0f);
+  // The piano rests while the Gloms celebrate: the layer takes every touch.
+  layer->AddComponent<Image>(nullptr, Color(kInk.r, kInk.g, kInk.b, 0.42f))->raycastTarget = true;
+  GameObject* picture = Placed("Picture", layer, {0.5f, 0.5f}, {50, 430}, {500, 500});
+  Picture(picture, art.popper);
+  auto* pop = layer->AddComponent<CelebrationPop>();
+  pop->picture = picture;
+  for (int i = 0; i < 5; ++i) {
+    GameObject* glom = MakeGlom(layer, "Glom" + std::to_string(i), {0.5f, 0.5f}, {-410.0f + 205 * i, -160}, 220, i, art);
+    gloms.emplace_back(glom->GetComponent<engine::Animator>());
+  }
+  pop->confetti = Confetti(layer);
+  layer->AddComponent<PlayMusicOnOnable>(art.cheer);
+  layer->AddComponent<PlayMusicOnOnable>(art.win);
+  layer->AddComponent<Piano_GlomsAnimatorTrigger>(Piano_GlomsAnimatorTriggerSettings{._animators = gloms});
+  layer->SetActive(false);
+  return layer;
+}
+
+void EnsureSystems(engine::Engine& e) {
+  if (!e.FindSystem<engine::TweenSystem>()) e.AddSystem<engine::TweenSystem>();
+  engine::UiSystem::Ensure(e);
+  engine::EventSystem::Ensure(e);
+}
+
+}  // namespace
+
+std::vector<std::string> PianoKeyNames() {
+  static const char* kNames[12] = {"C", "Cs", "D", "Ds", "E", "F", "Fs", "G", "Gs", "A", "As", "B"};
+  std::vector<std::string> names;
+  for (int octave = 4; octave <= 5; ++octave)
+    for (const char* n : kNames) names.push_back(n + std::to_string(octave));
+  names.push_back("C6");
+  return names;
+}
+
+const std::vector<PianoSong>& PianoSongs() {
+  static const std::vector<PianoSong> songs = {
+      {"songs/twinkle_notes", "songs/twinkle_durations"},
+      {"songs/mary_notes", "songs/mary_durations"},
+      {"songs/frere_jacques_notes", "songs/frere_jacques_durations"},
+      {"songs/row_your_boat_notes", "songs/row_your_boat_durations"},
+      {"songs/london_bridge_notes", "songs/london_bridge_durations"},
+      {"songs/old_macdonald_notes", "songs/old_macdonald_durations"},
+      {"songs/ode_to_joy_notes", "songs/ode_to_joy_durations"},
+      {"songs/jingle_bells_notes", "songs/jingle_bells_durations"},
+  };
+  return songs;
+}
+
+void BuildPianoScene(engine::Engine& e) {
+  EnsureSystems(e);
+  engine::BuildScope build(e);
+  auto art = std::make_shared<const Art>(LoadArt());
+
+  GameObject* canvas = e.CreateObject("Canvas");
+  engine::EnsureRectTransform(*canvas);
+  canvas->AddComponent<engine::Canvas>();
+  Picture(Stretched("Background", canvas), art->sky, Color::White(), false);
+
+  GameObject* stage = Stretched("Stage", canvas, {0, 0}, {1, 1}, {0, kBottomMargin}, {0, kTopBar});
+  Score score = MakeScore(stage, *art);
+  Keyboard keyboard = MakeKeyboard(stage, *art);
+  TopBar bar = MakeTopBar(canvas, *art);
+
+  BuildParticlesLayer(e);
+
+  std::vector<Handle<engine::Animator>> gloms = bar.gloms;
+  GameObject* celebration = MakeCelebration(canvas, gloms, *art);
+
+  PartituraSettings s;
+  for (const PianoSong& song : PianoSongs()) {
+    s.notasAssets.push_back(TextAsset::Load(song.notes));
+    s.durationAssets.push_back(TextAsset::Load(song.durations));
+  }
+  s.durationSprites = art->notes;
+  s.notaMusical = [art](GameObject* parent) { return MakeNota(parent, *art); };
+  s.teclas = keyboard.teclas;
+  s.notas = PianoKeyNames();
+  s.notasSongHolder = &Rt(score.strip);
+  s._startSongButton = bar.start;
+  s._stopSongButton = bar.stop;
+  s._celebrationCanvasGroup = celebration->GetComponent<engine::CanvasGroup>();
+  s._buttonSound = art->click;
+  GameObject* pianoObject = e.CreateObject("Piano");
+  pianoObject->AddComponent<TakeEveryFinger>();
+  auto* piano = pianoObject->AddComponent<Partitura>(std::move(s));
+
+  Handle<Partitura> target = piano;
+  RoundButton(bar.start, art->play)->onClick.Add([target] {
+    if (target) target->StartSong();
+  });
+  RoundButton(bar.stop, art->stop)->onClick.Add([target] {
+    if (target) target->StopSongButtonPressed();
+  });
+  for (GameObject* b : {bar.start, bar.stop}) b->AddComponent<ButtonPlayClip>(art->click);
+  bar.stop->SetActive(false);
+  GameObject* home = Placed("HomeButton", canvas, {0, 1}, {40 + 90, -(40 + 90)}, {180, 180});
+  RoundButton(home, art->home)->onClick.Add([target] {
+    if (target) target->GoToMainMenu();
+  });
+}
+
+void RegisterPianoScene(engine::Engine& engine) {
+  engine.RegisterScene(kPianoScene, [&engine](engine::Scene&) { BuildPianoScene(engine); });
+}
+
+}  // namespace cloudhop
