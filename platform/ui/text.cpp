@@ -20,9 +20,20 @@ std::vector<TextRun> Text::Runs() const {
   return runs;
 }
 
+// The title face's Cyrillic lower case is cursive-like, and a child learning to
+// read must see print letters: Cyrillic titles use the body face.
+FontFamily Text::Face() const {
+  if (font != FontFamily::Title) return font;
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    auto lead = static_cast<unsigned char>(text[i]);
+    if (lead == 0xD0 || lead == 0xD1 || lead == 0xD2 || lead == 0xD3) return FontFamily::Body;  // U+0400..U+04FF
+  }
+  return font;
+}
+
 TextBlock Text::LayoutAt(const std::vector<TextRun>& runs, float size, float scale, float width, bool wrap) const {
   int pixels = std::max(1, static_cast<int>(std::lround(size * scale)));
-  FontMeasure measure(font, pixels, scale);
+  FontMeasure measure(Face(), pixels, scale);
   return LayoutRuns(runs, {width, wrap, lineSpacing}, measure);
 }
 
@@ -91,7 +102,7 @@ void Text::Populate(UiMeshList& out) {
     float left = LineLeft(line, r.width, alignment);
     for (const TextPiece& piece : line.pieces) {
       if (piece.text.find_first_not_of(' ') == std::string::npos) continue;
-      std::shared_ptr<Texture> tex = RenderRun(font, piece.style.bold, pixels, piece.text);
+      std::shared_ptr<Texture> tex = RenderRun(Face(), piece.style.bold, pixels, piece.text);
       if (!tex) continue;
       float w = tex->width() / scale, h = tex->height() / scale;
       float x = r.x + left + piece.x;

@@ -53,6 +53,8 @@ class Text : public Graphic, public TextSettings, public ILayoutSource {
 
   void Populate(UiMeshList& out) override;
   LayoutSizes LayoutSizesAlong(int axis) override;
+  // The face drawn: titles in Cyrillic fall back to the body face.
+  FontFamily Face() const;
 
  private:
   struct Key {

@@ -211,6 +211,23 @@ TEST(TextLabel, SizesInCanvasUnitsOnAnyScreen) {
   EXPECT_NEAR(widths[0], widths[1], widths[0] * 0.05f) << "the same width in canvas units at half the pixels";
 }
 
+TEST(TextLabel, CyrillicTitlesUseTheBodyFace) {
+  UiScene s;
+  const struct {
+    const char* text;
+    FontFamily font, drawn;
+  } cases[] = {
+      {"Cloudhop", FontFamily::Title, FontFamily::Title},
+      {"Как играть", FontFamily::Title, FontFamily::Body},
+      {"Ёжик", FontFamily::Title, FontFamily::Body},
+      {"Как играть", FontFamily::Body, FontFamily::Body},
+  };
+  for (const auto& c : cases) {
+    Text* t = s.Box("label", {0, 0, 600, 100})->AddComponent<Text>(c.text, TextSettings{.font = c.font});
+    EXPECT_EQ(t->Face(), c.drawn) << c.text;
+  }
+}
+
 TEST(TextLabel, BestFitShrinksUntilTheTextFits) {
   UiScene s;
   GameObject* box = s.Box("box", {0, 0, 200, 120});
