@@ -8,13 +8,14 @@
 
 #include "platform/core/engine.h"
 #include "platform/ui/ui.h"
+#include "services/behaviours/palette.h"
 
 namespace cloudhop::ui {
 
-inline constexpr engine::Color kInk = engine::Color::Hex(0x2B2D42);
-inline constexpr engine::Color kPaper = engine::Color::Hex(0xFFF9F0);
-inline constexpr engine::Color kSky = engine::Color::Hex(0x8FD3FF);
-inline constexpr engine::Color kSkyLight = engine::Color::Hex(0xD8F1FF);
+using palette::kInk;
+using palette::kPaper;
+using palette::kSky;
+using palette::kSkyLight;
 
 engine::RectTransform& Rt(engine::GameObject* object);
 engine::GameObject* Node(engine::GameObject* parent, std::string name);

@@ -14,6 +14,7 @@
 #include "platform/tween/engine_tweens.h"
 #include "platform/ui/ui.h"
 #include "services/audio/audio_manager.h"
+#include "services/behaviours/palette.h"
 
 namespace cloudhop {
 
@@ -30,16 +31,10 @@ using engine::Vec3;
 
 namespace {
 
+using namespace palette;
+
 // ---- look ----
 
-constexpr Color kInk = Color::Hex(0x2B2D42);
-constexpr Color kSky = Color::Hex(0x8FD3FF);
-constexpr Color kCoral = Color::Hex(0xFF6B6B);
-constexpr Color kSun = Color::Hex(0xFFD23F);
-constexpr Color kViolet = Color::Hex(0x9B6BFF);
-constexpr Color kTeal = Color::Hex(0x2EC4B6);
-constexpr Color kBlue = Color::Hex(0x3D8BFF);
-constexpr Color kGrass = Color::Hex(0x7CCB5B);
 
 // Sorting among the camera canvas and the world effects drawn over it.
 constexpr int kGoalOrder = 1;

@@ -17,6 +17,7 @@
 #include "services/audio/audio_manager.h"
 #include "services/audio/play_music_on_onable.h"
 #include "services/celebration/celebration_content.h"
+#include "services/behaviours/palette.h"
 
 namespace cloudhop {
 
@@ -33,15 +34,10 @@ using engine::Vec3;
 
 namespace {
 
+using namespace palette;
+
 // ---- look ----
 
-constexpr Color kInk = Color::Hex(0x2B2D42);
-constexpr Color kPaper = Color::Hex(0xFFF9F0);
-constexpr Color kSkyLight = Color::Hex(0xD8F1FF);
-constexpr Color kSun = Color::Hex(0xFFD23F);
-constexpr Color kCoral = Color::Hex(0xFF6B6B);
-constexpr Color kViolet = Color::Hex(0x9B6BFF);
-constexpr Color kTeal = Color::Hex(0x2EC4B6);
 
 // Nested canvases above the game: effects of the game canvas draw beneath them.
 constexpr int kTutorialOrder = 10;

@@ -15,6 +15,7 @@
 #include "services/audio/play_music_on_onable.h"
 #include "services/celebration/celebration_content.h"
 #include "services/celebration/celebration_effects.h"
+#include "services/behaviours/palette.h"
 
 namespace cloudhop {
 
@@ -31,12 +32,10 @@ using engine::Vec3;
 
 namespace {
 
+using namespace palette;
+
 // ---- look ----
 
-constexpr Color kInk = Color::Hex(0x2B2D42);
-constexpr Color kSun = Color::Hex(0xFFD23F);
-constexpr Color kBlue = Color::Hex(0x3D8BFF);
-constexpr Color kSkyLight = Color::Hex(0xD8F1FF);
 
 constexpr int kCelebrationOrder = 10;
 

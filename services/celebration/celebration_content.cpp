@@ -6,18 +6,18 @@
 #include "services/behaviours/timed_behaviours.h"
 #include "services/celebration/celebration_effects.h"
 #include "services/texts/set_text.h"
+#include "services/behaviours/palette.h"
 
 namespace cloudhop {
 namespace {
+
+using namespace palette;
 
 using engine::Color;
 using engine::GameObject;
 using engine::Vec2;
 using engine::Vec3;
 
-constexpr Color kInk = Color::Hex(0x2B2D42);
-constexpr Color kPaper = Color::Hex(0xFFF9F0);
-constexpr Color kSun = Color::Hex(0xFFD23F);
 const std::vector<Color> kBalloonColours = {Color::Hex(0xFF4D4D), Color::Hex(0x3D8BFF), Color::Hex(0x3CCB5A),
                                             Color::Hex(0xFFC83D), Color::Hex(0x9B6BFF), Color::Hex(0x2EC4B6),
                                             Color::Hex(0xFF6B6B)};
