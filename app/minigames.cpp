@@ -10,6 +10,7 @@
 #include "games/pairs_of_cards/pc_shell.h"
 #include "games/piano/piano_scene.h"
 #include "games/piano/piano_shell.h"
+#include "menu/main_menu_scene.h"
 #include "platform/services/ads.h"
 
 namespace cloudhop {
@@ -40,6 +41,7 @@ void RegisterMinigameScenes(engine::Engine& engine, const ShellContent& content)
   FillHooks(LabyrinthShell());
   FillHooks(PairsShell());
   FillHooks(PianoShell());
+  RegisterShellScene(engine, kMainMenuScene, content, [&engine](engine::Scene&) { BuildMainMenuScene(engine); });
   RegisterShellScene(engine, "Laberinto", content, [&engine](engine::Scene&) { BuildLabyrinthScene(engine); });
   RegisterShellScene(engine, "PairsOfCards", content, [&engine](engine::Scene&) { BuildPairsOfCardsScene(engine); });
   RegisterShellScene(engine, "Piano", content, [&engine](engine::Scene&) { BuildPianoScene(engine); });
