@@ -132,6 +132,21 @@ def fold(samples: array, period: int) -> array:
     return out
 
 
+def crossfade(samples: array, fade: int) -> array:
+    """A loop of len(samples) - fade samples whose end blends into the `fade` samples
+    that came before its start, so the seam is as smooth as any other point."""
+    period = len(samples) - fade
+    out = array("f", samples[fade:])
+    for i in range(fade):
+        w = (i + 1) / (fade + 1)
+        out[period - fade + i] = out[period - fade + i] * (1 - w) + samples[i] * w
+    return out
+
+
+def crossfade_loop(rendered: Path, fade: int, dst: Path, job=None) -> None:
+    write_mono(crossfade(read_mono(rendered), fade), dst)
+
+
 def fold_loop(rendered: Path, period: int, dst: Path, job=None) -> None:
     write_mono(fold(read_mono(rendered), period), dst)
 

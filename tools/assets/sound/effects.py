@@ -27,6 +27,7 @@ class Recipe:
     layers: tuple[Layer, ...]
     post: tuple[str, ...] = field(default=())
     loop: bool = False              # plays on repeat: no fade at the end, the length is exact
+    crossfade: float = 0.0          # loops of noise: seconds of the pre-roll blended into the end
 
 
 def sox(*args: str, volume: float = 1.0, delay: float = 0.0) -> Layer:
@@ -101,7 +102,8 @@ RECIPES: dict[str, Recipe] = {
     "pencil_fall": Recipe((tok(1100, 0.05), tok(700, 0.05, 0.8), tok(1250, 0.04, 0.55, delay=0.13),
                            tok(800, 0.04, 0.35, delay=0.21), tok(1150, 0.03, 0.2, delay=0.26)),
                           ("lowpass", "5000", "pad", "0", "0.03")),
-    "spray": Recipe((sox("synth", "1.3", "pinknoise", "sinc", "900-5000"),), ("trim", "0.15", "1.0"), loop=True),
+    "spray": Recipe((sox("synth", "1.3", "pinknoise", "sinc", "900-5000"),), ("trim", "0.05", "1.1"), loop=True,
+                    crossfade=0.1),
     "shuffle": Recipe(tuple(tok(1000 + 300 * (i % 2), 0.03, 1 - 0.08 * i, delay=0.065 * i) for i in range(8))
                       + (sox("synth", "0.6", "pinknoise", "sinc", "500-3000", "fade", "q", "0.1", "0.6", "0.3",
                              volume=0.3),), ("lowpass", "5000", "pad", "0", "0.03")),
@@ -173,7 +175,12 @@ def steps(name: str, work: Path, raw: Path, assets: Path) -> tuple[list, list[Pa
         volume = layer.volume / len(recipe.layers)
         mix += ["-v", f"{volume:g}", str((work / f"{name}_layer{i}").with_suffix(".wav"))]
     combine = ["-m"] if len(recipe.layers) > 1 else []
-    if recipe.loop:
+    if recipe.loop and recipe.crossfade > 0:
+        # Noise has no quiet point to cut at: the end fades into what came just before the start.
+        rolled = work / f"{name}_preroll.wav"
+        all_steps.append(audio.sox_step([*combine, *mix, str(rolled), *recipe.post]))
+        all_steps.append(partial(audio.crossfade_loop, rolled, round(recipe.crossfade * audio.RATE), raw))
+    elif recipe.loop:
         all_steps.append(audio.sox_step([*combine, *mix, str(raw), *recipe.post]))
     else:
         # sox misjudges the length of a mix of unequal inputs, so the end fade is a pass of its own.
