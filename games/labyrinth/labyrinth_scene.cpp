@@ -15,6 +15,7 @@
 #include "platform/ui/ui.h"
 #include "services/audio/audio_manager.h"
 #include "services/behaviours/palette.h"
+#include "services/behaviours/scene_kit.h"
 
 namespace cloudhop {
 
@@ -32,6 +33,7 @@ using engine::Vec3;
 namespace {
 
 using namespace palette;
+using namespace kit;
 
 // ---- look ----
 
@@ -64,22 +66,6 @@ struct Art {
 
 // ---- small building helpers ----
 
-RectTransform& Rt(GameObject* o) { return engine::EnsureRectTransform(*o); }
-
-GameObject* Ui(const std::string& name, GameObject* parent) {
-  return engine::CreateUiObject(name, parent, parent->engine());
-}
-
-// A rectangle of `size` whose pivot sits at `pos` from the anchor point.
-GameObject* Placed(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
-  GameObject* o = Ui(name, parent);
-  RectTransform& rt = Rt(o);
-  rt.SetAnchors(anchor, anchor);
-  rt.SetPivot({0.5f, 0.5f});
-  rt.SetSizeDelta(size);
-  rt.SetAnchoredPosition(pos);
-  return o;
-}
 
 GameObject* Stretched(const std::string& name, GameObject* parent, Vec2 anchorMin = {0, 0}, Vec2 anchorMax = {1, 1}) {
   GameObject* o = Ui(name, parent);
@@ -88,34 +74,6 @@ GameObject* Stretched(const std::string& name, GameObject* parent, Vec2 anchorMi
   rt.SetOffsetMin({0, 0});
   rt.SetOffsetMax({0, 0});
   return o;
-}
-
-Image* Picture(GameObject* o, std::shared_ptr<Texture> texture, Color tint = Color::White(), bool fit = true) {
-  auto* image = o->AddComponent<Image>(std::move(texture), tint);
-  image->preserveAspect = fit;
-  image->raycastTarget = false;
-  return image;
-}
-
-Image* Sliced(GameObject* o, std::shared_ptr<Texture> texture, float border, float scale) {
-  auto* image = o->AddComponent<Image>(std::move(texture));
-  image->type = engine::ImageType::Sliced;
-  image->border = {border, border, border, border};
-  image->borderScale = scale;
-  image->raycastTarget = false;
-  return image;
-}
-
-engine::Button* RoundButton(GameObject* o, std::shared_ptr<Texture> texture) {
-  o->AddComponent<Image>(std::move(texture))->preserveAspect = true;
-  return o->AddComponent<engine::Button>();
-}
-
-void AddNestedCanvas(GameObject* o, int order) {
-  engine::CanvasSettings s;
-  s.overrideSorting = true;
-  s.sortingOrder = order;
-  o->AddComponent<engine::Canvas>(s);
 }
 
 // ---- content behaviours ----

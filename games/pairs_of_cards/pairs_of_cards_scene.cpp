@@ -18,6 +18,7 @@
 #include "services/audio/play_music_on_onable.h"
 #include "services/celebration/celebration_content.h"
 #include "services/behaviours/palette.h"
+#include "services/behaviours/scene_kit.h"
 
 namespace cloudhop {
 
@@ -35,6 +36,7 @@ using engine::Vec3;
 namespace {
 
 using namespace palette;
+using namespace kit;
 
 // ---- look ----
 
@@ -62,21 +64,6 @@ struct Art {
 
 // ---- small building helpers ----
 
-RectTransform& Rt(GameObject* o) { return engine::EnsureRectTransform(*o); }
-
-GameObject* Ui(const std::string& name, GameObject* parent) {
-  return engine::CreateUiObject(name, parent, parent->engine());
-}
-
-GameObject* Placed(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
-  GameObject* o = Ui(name, parent);
-  RectTransform& rt = Rt(o);
-  rt.SetAnchors(anchor, anchor);
-  rt.SetPivot({0.5f, 0.5f});
-  rt.SetSizeDelta(size);
-  rt.SetAnchoredPosition(pos);
-  return o;
-}
 
 GameObject* Stretched(const std::string& name, GameObject* parent, Vec2 insetMin = {}, Vec2 insetMax = {}) {
   GameObject* o = Ui(name, parent);
@@ -85,26 +72,6 @@ GameObject* Stretched(const std::string& name, GameObject* parent, Vec2 insetMin
   rt.SetPivot({0.5f, 0.5f});
   rt.Stretch(insetMin, insetMax);
   return o;
-}
-
-Image* Picture(GameObject* o, std::shared_ptr<Texture> texture, Color tint = Color::White(), bool fit = true) {
-  auto* image = o->AddComponent<Image>(std::move(texture), tint);
-  image->preserveAspect = fit;
-  image->raycastTarget = false;
-  return image;
-}
-
-Image* Sliced(GameObject* o, std::shared_ptr<Texture> texture, float border) {
-  auto* image = o->AddComponent<Image>(std::move(texture));
-  image->type = engine::ImageType::Sliced;
-  image->border = {border, border, border, border};
-  image->raycastTarget = false;
-  return image;
-}
-
-engine::Button* RoundButton(GameObject* o, std::shared_ptr<Texture> texture) {
-  o->AddComponent<Image>(std::move(texture))->preserveAspect = true;
-  return o->AddComponent<engine::Button>();
 }
 
 void NestedCanvas(GameObject* o, int order) {

@@ -16,6 +16,7 @@
 #include "services/celebration/celebration_content.h"
 #include "services/celebration/celebration_effects.h"
 #include "services/behaviours/palette.h"
+#include "services/behaviours/scene_kit.h"
 
 namespace cloudhop {
 
@@ -33,6 +34,7 @@ using engine::Vec3;
 namespace {
 
 using namespace palette;
+using namespace kit;
 
 // ---- look ----
 
@@ -68,19 +70,7 @@ struct Art {
 
 // ---- small building helpers ----
 
-RectTransform& Rt(GameObject* o) { return engine::EnsureRectTransform(*o); }
 
-GameObject* Ui(const std::string& name, GameObject* parent) { return engine::CreateUiObject(name, parent, parent->engine()); }
-
-// A rectangle of `size` whose pivot sits at `pos` from the anchor point.
-GameObject* Placed(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
-  GameObject* o = Ui(name, parent);
-  RectTransform& rt = Rt(o);
-  rt.SetAnchors(anchor, anchor);
-  rt.SetSizeDelta(size);
-  rt.SetAnchoredPosition(pos);
-  return o;
-}
 
 // Stretched over the anchors' span, less the insets (left/bottom, right/top).
 GameObject* Stretched(const std::string& name, GameObject* parent, Vec2 anchorMin = {0, 0}, Vec2 anchorMax = {1, 1},
@@ -91,34 +81,6 @@ GameObject* Stretched(const std::string& name, GameObject* parent, Vec2 anchorMi
   rt.SetOffsetMin(insetMin);
   rt.SetOffsetMax({-insetMax.x, -insetMax.y});
   return o;
-}
-
-Image* Picture(GameObject* o, std::shared_ptr<Texture> texture, Color tint = Color::White(), bool fit = true) {
-  auto* image = o->AddComponent<Image>(std::move(texture), tint);
-  image->preserveAspect = fit;
-  image->raycastTarget = false;
-  return image;
-}
-
-Image* Sliced(GameObject* o, std::shared_ptr<Texture> texture, float border, float scale) {
-  auto* image = o->AddComponent<Image>(std::move(texture));
-  image->type = engine::ImageType::Sliced;
-  image->border = {border, border, border, border};
-  image->borderScale = scale;
-  image->raycastTarget = false;
-  return image;
-}
-
-engine::Button* RoundButton(GameObject* o, std::shared_ptr<Texture> texture) {
-  o->AddComponent<Image>(std::move(texture))->preserveAspect = true;
-  return o->AddComponent<engine::Button>();
-}
-
-void AddNestedCanvas(GameObject* o, int order) {
-  engine::CanvasSettings s;
-  s.overrideSorting = true;
-  s.sortingOrder = order;
-  o->AddComponent<engine::Canvas>(s);
 }
 
 // ---- content behaviours ----
