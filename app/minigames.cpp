@@ -20,19 +20,15 @@ void WithAds(void (engine::Ads::*call)()) {
   if (engine::Ads* ads = engine::Advertising::Instance()) (ads->*call)();
 }
 
-// Every minigame's hooks have the same shape; banners only where the game shows them.
-template <class Hooks>
-void FillHooks(Hooks& hooks) {
+void FillHooks(MinigameShellHooks& hooks) {
   hooks.homeButtonEvent = [] {
     if (CloudhopGameManager* session = CloudhopGameManager::Instance()) session->HomeButtonEvent();
   };
   hooks.backButtonPressed = &BackButtonManager::OnBackButtonPressed();
   hooks.removeBanner = [] { WithAds(&engine::Ads::RemoveBanner); };
   hooks.showInterstitial = [] { WithAds(&engine::Ads::ShowInterstitial); };
-  if constexpr (requires { hooks.showBanner; }) {
-    hooks.showBanner = [] { WithAds(&engine::Ads::ShowBanner); };
-    hooks.hideBanner = [] { WithAds(&engine::Ads::HideBanner); };
-  }
+  hooks.showBanner = [] { WithAds(&engine::Ads::ShowBanner); };
+  hooks.hideBanner = [] { WithAds(&engine::Ads::HideBanner); };
 }
 
 }  // namespace

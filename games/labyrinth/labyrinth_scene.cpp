@@ -35,9 +35,6 @@ namespace {
 using namespace palette;
 using namespace kit;
 
-// ---- look ----
-
-
 // Sorting among the camera canvas and the world effects drawn over it.
 constexpr int kGoalOrder = 1;
 constexpr int kTrailOrder = 2;

@@ -38,9 +38,6 @@ namespace {
 using namespace palette;
 using namespace kit;
 
-// ---- look ----
-
-
 // Nested canvases above the game: effects of the game canvas draw beneath them.
 constexpr int kTutorialOrder = 10;
 constexpr int kFadeOrder = 20;

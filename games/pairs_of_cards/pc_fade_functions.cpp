@@ -12,13 +12,6 @@ void PC_FadeFunctions::Awake() {
 
 // Every showing plays the fade from its start, also after its own last event
 // hid the overlay while the clip was still counted as playing.
-void PC_FadeFunctions::OnEnable() {
-  if (auto* animation = GetComponent<engine::Animation>()) {
-    animation->Stop();
-    animation->Play();
-  }
-}
-
 void PC_FadeFunctions::ChangeLayer() {
   if (PC_GameManager* manager = PC_GameManager::Instance()) manager->ChangeLayerFromFade();
 }

@@ -19,7 +19,6 @@ class PC_FadeFunctions : public engine::Behaviour, public engine::IColorTarget {
 
  protected:
   void Awake() override;
-  void OnEnable() override;
 };
 
 }  // namespace cloudhop

@@ -1,20 +1,10 @@
 #pragma once
-// What the pairs game needs from the application shell: the session manager's
-// home-button event, the global back-key notification and the advertising
-// calls. The app fills these in at start-up; a test may too. Unset hooks fall
-// back: the home event is skipped, advertising calls only log, and without a
-// back-key notification the game manager watches the Escape key itself.
-#include <functional>
-
-#include "platform/core/notification.h"
+// The pairs game's link to the application shell (see minigame_shell.h).
+#include "services/behaviours/minigame_shell.h"
 
 namespace cloudhop {
 
-struct PC_ShellHooks {
-  std::function<void()> homeButtonEvent;
-  engine::Notification<>* backButtonPressed = nullptr;  // not owned; must outlive the scene
-  std::function<void()> showBanner, hideBanner, removeBanner, showInterstitial;
-};
+using PC_ShellHooks = MinigameShellHooks;
 
 // The hooks every pairs scene uses.
 PC_ShellHooks& PairsShell();

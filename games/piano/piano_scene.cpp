@@ -36,9 +36,6 @@ namespace {
 using namespace palette;
 using namespace kit;
 
-// ---- look ----
-
-
 constexpr int kCelebrationOrder = 10;
 
 // Reference units (1080 x 1920). The stage holds the piano and the score

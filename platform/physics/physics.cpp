@@ -208,8 +208,6 @@ void PhysicsWorld::Deliver() {
   }
 }
 
-void PhysicsWorld::OnObjectDestroyed(GameObject&) {}
-
 Collider2D* PhysicsWorld::OverlapPoint(Vec2 point, uint32_t layerMask) const {
   auto all = OverlapPointAll(point, layerMask);
   return all.empty() ? nullptr : all.front();
@@ -406,7 +404,6 @@ void Rigidbody2D::SetPose(Vec2 p, float degrees) {
 
 Collider2D::~Collider2D() = default;
 
-void Collider2D::Awake() {}
 void Collider2D::OnEnable() { Attach(); }
 void Collider2D::OnDisable() { Detach(); }
 void Collider2D::OnDestroy() { Detach(); }

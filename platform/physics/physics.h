@@ -72,7 +72,6 @@ class PhysicsWorld : public EngineSystem {
   RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance, uint32_t layerMask = kAllLayers) const;
 
   void OnFixedStep(float dt) override;
-  void OnObjectDestroyed(GameObject& object) override;
 
   b2World& native() { return *world_; }
 
@@ -174,7 +173,6 @@ class Collider2D : public Behaviour {
 
  protected:
   Collider2D() = default;
-  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;

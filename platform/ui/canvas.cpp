@@ -33,11 +33,13 @@ bool Canvas::usesCamera() const {
 
 RectTransform& Canvas::rectTransform() const { return EnsureRectTransform(gameObject()); }
 
-Vec2 Canvas::WorldToScreen(Vec3 world) const {
+Canvas::ScreenMapping Canvas::ScreenMap() const {
   const Canvas* root = const_cast<Canvas*>(this)->rootCanvas();
-  if (root->usesCamera()) return root->worldCamera->WorldToScreenPoint(world);
-  return world.xy();
+  if (root->usesCamera()) return {root->worldCamera->view()};
+  return {};
 }
+
+Vec2 Canvas::WorldToScreen(Vec3 world) const { return ScreenMap()(world); }
 
 Vec3 Canvas::ScreenToWorld(Vec2 screen) const {
   const Canvas* root = const_cast<Canvas*>(this)->rootCanvas();

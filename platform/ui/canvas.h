@@ -51,6 +51,12 @@ class Canvas : public Behaviour, public CanvasSettings {
 
   // World (as above) to engine screen pixels and back, through the root canvas.
   Vec2 WorldToScreen(Vec3 world) const;
+  // The same mapping, worked out once for the many points of a frame's drawing.
+  struct ScreenMapping {
+    std::optional<CameraView> camera;  // none: an overlay, world points are screen points
+    Vec2 operator()(Vec3 world) const { return camera ? camera->WorldToScreen(world.xy()) : world.xy(); }
+  };
+  ScreenMapping ScreenMap() const;
   Vec3 ScreenToWorld(Vec2 screen) const;
 
   // Root canvases: fit the rectangle to a screen of this many pixels (the UI system calls this each frame).

@@ -102,8 +102,9 @@ using GraphicVisitor = std::function<void(const VisitedGraphic&)>;
 Rect ScreenBounds(const Canvas& canvas, const Affine2& toWorld, const Rect& local) {
   Vec2 corners[4] = {local.Min(), {local.x, local.y + local.height}, local.Max(), {local.x + local.width, local.y}};
   float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  const Canvas::ScreenMapping toScreen = canvas.ScreenMap();
   for (Vec2 c : corners) {
-    Vec2 s = canvas.WorldToScreen(toWorld.Apply(Vec3(c)));
+    Vec2 s = toScreen(toWorld.Apply(Vec3(c)));
     x0 = std::min(x0, s.x), y0 = std::min(y0, s.y), x1 = std::max(x1, s.x), y1 = std::max(y1, s.y);
   }
   return {x0, y0, x1 - x0, y1 - y0};
@@ -218,6 +219,7 @@ std::vector<DrawCommand> UiSystem::BuildDrawCommands() {
     meshes.meshes.clear();
     v.graphic->Populate(meshes);
     std::optional<SDL_Rect> clip = ToClip(v.state->clip, height);
+    const Canvas::ScreenMapping toScreen = v.canvas->ScreenMap();
     bool any = false;
     for (UiMesh& mesh : meshes.meshes) {
       if (mesh.indices.empty()) continue;
@@ -228,7 +230,7 @@ std::vector<DrawCommand> UiSystem::BuildDrawCommands() {
       cmd.indices = std::move(mesh.indices);
       cmd.vertices.reserve(mesh.vertices.size());
       for (const UiVertex& u : mesh.vertices) {
-        Vec2 s = v.canvas->WorldToScreen(v.toWorld->Apply(Vec3(u.position)));
+        Vec2 s = toScreen(v.toWorld->Apply(Vec3(u.position)));
         Color c = u.color;
         c.a *= v.state->group.alpha;
         // SDL refuses a whole draw whose texture coordinates leave 0..1, even by a rounding error.
@@ -244,11 +246,13 @@ std::vector<DrawCommand> UiSystem::BuildDrawCommands() {
 }
 
 void UiSystem::OnRender() {
-  std::vector<DrawCommand> commands = BuildDrawCommands();
   TrimTextCache();
+  Renderer* renderer = Renderer::Current();
+  if (!renderer && !keepLastFrame) return;  // nothing would see the frame
+  std::vector<DrawCommand> commands = BuildDrawCommands();
   if (keepLastFrame) lastFrame_ = commands;
-  if (Renderer* r = Renderer::Current())
-    for (DrawCommand& c : commands) r->Submit(std::move(c));
+  if (renderer)
+    for (DrawCommand& c : commands) renderer->Submit(std::move(c));
 }
 
 std::vector<RaycastResult> UiSystem::RaycastAll(Vec2 screen) {
