@@ -23,8 +23,9 @@ class AudioClockSystem : public engine::EngineSystem {
 }  // namespace
 
 Runtime::Runtime(engine::Engine& engine, const RuntimeSettings& settings) {
-  prefs_ = settings.inMemoryPrefs ? engine::PrefsStore::InMemory()
-                                  : engine::PrefsStore::Open(engine::DataDirectory(settings.dataDir.string()) / "prefs.db");
+  prefs_ = settings.inMemoryPrefs
+               ? engine::PrefsStore::InMemory()
+               : engine::PrefsStore::Open(engine::DataDirectory(settings.dataDir.string()) / "prefs.db");
   engine::Prefs::Use(prefs_.get());
   mixer_ = std::make_unique<engine::AudioMixer>();
   output_ = std::make_unique<engine::AudioOutput>(*mixer_, engine::AudioOutputSettings{.mute = settings.mute});

@@ -32,7 +32,7 @@ class Runtime {
 
  private:
   std::unique_ptr<engine::PrefsStore> prefs_;
-  std::unique_ptr<engine::AudioMixer> mixer_;   // before the output: the output closes first
+  std::unique_ptr<engine::AudioMixer> mixer_;  // before the output: the output closes first
   std::unique_ptr<engine::AudioOutput> output_;
 };
 

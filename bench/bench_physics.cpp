@@ -21,8 +21,10 @@ void BM_200BodiesOneSecond(benchmark::State& state) {
       o->transform().SetPosition({-4.0f + (i % 20) * 0.4f, -4.0f + (i / 20) * 0.8f, 0});
       engine::BuildScope build(e);
       o->AddComponent<engine::Rigidbody2D>();
-      if (i % 2) o->AddComponent<engine::CircleCollider2D>(0.15f);
-      else o->AddComponent<engine::BoxCollider2D>(engine::Vec2{0.3f, 0.3f});
+      if (i % 2)
+        o->AddComponent<engine::CircleCollider2D>(0.15f);
+      else
+        o->AddComponent<engine::BoxCollider2D>(engine::Vec2{0.3f, 0.3f});
     }
     state.ResumeTiming();
     for (int step = 0; step < 50; ++step) e.Step(0.02f);

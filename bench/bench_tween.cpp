@@ -37,8 +37,7 @@ void BM_Update2000FloatTweens(benchmark::State& state) {
   std::vector<float> values(kTweens, 0);
   for (int i = 0; i < kTweens; ++i) {
     float* v = &values[i];
-    manager.To([v] { return *v; }, [v](float x) { *v = x; }, 10, 0.5f + 0.001f * i)
-        .SetLoops(-1, LoopType::Yoyo);
+    manager.To([v] { return *v; }, [v](float x) { *v = x; }, 10, 0.5f + 0.001f * i).SetLoops(-1, LoopType::Yoyo);
   }
   WarmUp(manager);
   Clock::time_point start = Clock::now();

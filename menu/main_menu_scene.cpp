@@ -6,9 +6,9 @@
 #include <sstream>
 #include <vector>
 
-#include "app/splash.h"
 #include "app/back_button.h"
 #include "app/scene_flow.h"
+#include "app/splash.h"
 #include "app/ui_kit.h"
 #include "menu/main_menu_buttons.h"
 #include "menu/main_menu_manager.h"

@@ -63,7 +63,6 @@ struct Art {
 
 // ---- small building helpers ----
 
-
 GameObject* Stretched(const std::string& name, GameObject* parent, Vec2 anchorMin = {0, 0}, Vec2 anchorMax = {1, 1}) {
   GameObject* o = Ui(name, parent);
   RectTransform& rt = Rt(o);

@@ -16,9 +16,9 @@
 #include "platform/ui/ui.h"
 #include "services/audio/audio_manager.h"
 #include "services/audio/play_music_on_onable.h"
-#include "services/celebration/celebration_content.h"
 #include "services/behaviours/palette.h"
 #include "services/behaviours/scene_kit.h"
+#include "services/celebration/celebration_content.h"
 
 namespace cloudhop {
 
@@ -60,7 +60,6 @@ struct Art {
 };
 
 // ---- small building helpers ----
-
 
 GameObject* Stretched(const std::string& name, GameObject* parent, Vec2 insetMin = {}, Vec2 insetMax = {}) {
   GameObject* o = Ui(name, parent);

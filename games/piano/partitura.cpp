@@ -25,8 +25,10 @@ void Show(const Handle<GameObject>& object, bool shown) {
 }
 
 void Ads(const std::function<void()>& call, const char* what) {
-  if (call) call();
-  else engine::Log::Info(std::string("advertising: ") + what);
+  if (call)
+    call();
+  else
+    engine::Log::Info(std::string("advertising: ") + what);
 }
 
 }  // namespace
@@ -42,7 +44,8 @@ void Partitura::Awake() {
   assert(notas.size() == teclas.size() && "one note name per key");
   notasDic.clear();
   for (int k = 0; k < static_cast<int>(notas.size()); ++k)
-    if (!notasDic.emplace(notas[k], k).second) engine::Log::Warning("piano: note name \"" + notas[k] + "\" given twice");
+    if (!notasDic.emplace(notas[k], k).second)
+      engine::Log::Warning("piano: note name \"" + notas[k] + "\" given twice");
   if (notasAssets.size() != durationAssets.size())
     engine::Log::Warning("piano: " + std::to_string(notasAssets.size()) + " notes files but " +
                          std::to_string(durationAssets.size()) + " durations files");
@@ -142,7 +145,8 @@ void Partitura::CreateSong(const TextAsset& notasAsset, const TextAsset& duratio
   for (size_t i = 0; i < std::min(durations.size(), names.size()); ++i) {
     auto key = notasDic.find(names[i]);
     if (key == notasDic.end()) {
-      engine::Log::Warning("piano: \"" + notasAsset.name + "\" names no key \"" + names[i] + "\"; the note is left out");
+      engine::Log::Warning("piano: \"" + notasAsset.name + "\" names no key \"" + names[i] +
+                           "\"; the note is left out");
       continue;
     }
     std::optional<float> d = ParseDuration(durations[i]);
@@ -231,8 +235,10 @@ void Partitura::PlayNota(int notaIdx) {
   NotaMusical* current = PoolNote(currentNota);
   if (!current || current->notaIdx != notaIdx) return;
   ++currentNota;
-  if (currentNota < notasPoolSize) MovePartitureTo(currentNota);
-  else StartRoutine(EndSong());
+  if (currentNota < notasPoolSize)
+    MovePartitureTo(currentNota);
+  else
+    StartRoutine(EndSong());
 }
 
 engine::Routine Partitura::EndSong() {
@@ -242,14 +248,16 @@ engine::Routine Partitura::EndSong() {
   if (engine::CanvasGroup* group = _celebrationCanvasGroup.get()) {
     group->gameObject().SetActive(true);
     group->alpha = 0;
-    engine::tweens::Float(group->gameObject(), [group] { return group->alpha; }, [group](float a) { group->alpha = a; },
-                          1, kCelebrationFadeIn)
+    engine::tweens::Float(
+        group->gameObject(), [group] { return group->alpha; }, [group](float a) { group->alpha = a; }, 1,
+        kCelebrationFadeIn)
         .SetEase(engine::Ease::Linear);
   }
   co_await engine::WaitSeconds(kCelebrationShown);
   if (engine::CanvasGroup* group = _celebrationCanvasGroup.get())
-    engine::tweens::Float(group->gameObject(), [group] { return group->alpha; }, [group](float a) { group->alpha = a; },
-                          0, kCelebrationFadeOut)
+    engine::tweens::Float(
+        group->gameObject(), [group] { return group->alpha; }, [group](float a) { group->alpha = a; }, 0,
+        kCelebrationFadeOut)
         .SetEase(engine::Ease::Linear);
   co_await engine::WaitSeconds(kCelebrationFadeOut);
   if (engine::CanvasGroup* group = _celebrationCanvasGroup.get()) {

@@ -31,12 +31,12 @@ struct TextAsset {
 };
 
 struct PartituraSettings {
-  std::vector<TextAsset> notasAssets;     // song i: notasAssets[i] with durationAssets[i]
+  std::vector<TextAsset> notasAssets;  // song i: notasAssets[i] with durationAssets[i]
   std::vector<TextAsset> durationAssets;
-  std::vector<Sprite> durationSprites;    // note pictures by duration; 14 or more reach every range
-  engine::Prefab notaMusical;             // the note template: an object with a NotaMusical
-  std::vector<engine::Handle<Tecla>> teclas;  // in order; teclas[0] also marks where the next note goes
-  std::vector<std::string> notas;         // name k belongs to teclas[k]
+  std::vector<Sprite> durationSprites;                    // note pictures by duration; 14 or more reach every range
+  engine::Prefab notaMusical;                             // the note template: an object with a NotaMusical
+  std::vector<engine::Handle<Tecla>> teclas;              // in order; teclas[0] also marks where the next note goes
+  std::vector<std::string> notas;                         // name k belongs to teclas[k]
   engine::Handle<engine::RectTransform> notasSongHolder;  // the score strip; its width spaces the notes
   engine::Handle<engine::GameObject> _startSongButton, _stopSongButton;
   engine::Handle<engine::CanvasGroup> _celebrationCanvasGroup;

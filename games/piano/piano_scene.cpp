@@ -13,10 +13,10 @@
 #include "platform/ui/ui.h"
 #include "services/audio/button_on_click.h"
 #include "services/audio/play_music_on_onable.h"
-#include "services/celebration/celebration_content.h"
-#include "services/celebration/celebration_effects.h"
 #include "services/behaviours/palette.h"
 #include "services/behaviours/scene_kit.h"
+#include "services/celebration/celebration_content.h"
+#include "services/celebration/celebration_effects.h"
 
 namespace cloudhop {
 
@@ -41,10 +41,10 @@ constexpr int kCelebrationOrder = 10;
 // Reference units (1080 x 1920). The stage holds the piano and the score
 // between the top bar and the bottom margin.
 constexpr float kTopBar = 330, kBottomMargin = 50;
-constexpr float kBodyLeft = 14, kBodyRight = 490;   // the piano's body; the key tips end at its right edge
-constexpr float kKeysLeft = 58, kKeysInset = 34;    // keys inside the body (left, top and bottom)
+constexpr float kBodyLeft = 14, kBodyRight = 490;    // the piano's body; the key tips end at its right edge
+constexpr float kKeysLeft = 58, kKeysInset = 34;     // keys inside the body (left, top and bottom)
 constexpr float kScoreLeft = 506, kScoreRight = 16;  // the score panel
-constexpr float kNoteSpacing = 150;                 // the score strip's width
+constexpr float kNoteSpacing = 150;                  // the score strip's width
 constexpr Vec2 kNoteSize{120, 180};
 // The note head's centre in the note pictures (fractions from the bottom-left).
 constexpr Vec2 kNoteHead{0, 0.19f};
@@ -66,8 +66,6 @@ struct Art {
 };
 
 // ---- small building helpers ----
-
-
 
 // Stretched over the anchors' span, less the insets (left/bottom, right/top).
 GameObject* Stretched(const std::string& name, GameObject* parent, Vec2 anchorMin = {0, 0}, Vec2 anchorMax = {1, 1},
@@ -103,7 +101,10 @@ class CelebrationPop : public engine::Behaviour {
     t.SetLocalScale({0, 0, 1});
     t.SetLocalRotation(-8);
     engine::tweens::Scale(t, 1.0f, 0.6f).SetEase(engine::Ease::OutBack).SetDelay(0.15f);
-    engine::tweens::Rotate(t, 8, 0.6f).SetEase(engine::Ease::InOutSine).SetDelay(0.15f).SetLoops(6, engine::LoopType::Yoyo);
+    engine::tweens::Rotate(t, 8, 0.6f)
+        .SetEase(engine::Ease::InOutSine)
+        .SetDelay(0.15f)
+        .SetLoops(6, engine::LoopType::Yoyo);
   }
 };
 
@@ -143,7 +144,8 @@ std::shared_ptr<const engine::AnimatorController> GlomAnimator() {
   controller->AddState("Idle", idle);
   controller->AddState("Tocando", dance);
   controller->AddTrigger(Piano_GlomsAnimatorTrigger::kTrigger);
-  controller->AddTransition({.fromAnyState = true, .to = "Tocando", .conditions = {{Piano_GlomsAnimatorTrigger::kTrigger}}});
+  controller->AddTransition(
+      {.fromAnyState = true, .to = "Tocando", .conditions = {{Piano_GlomsAnimatorTrigger::kTrigger}}});
   controller->AddTransition({.from = "Tocando", .to = "Idle", .exitTime = 1.0f});
   controller->SetDefaultState("Idle");
   return controller;
@@ -184,8 +186,13 @@ engine::ParticleSystem* Confetti(GameObject* parent) {
   GameObject* holder = Placed("Confetti", parent, {0.5f, 0.5f}, {0, 120}, {10, 10});
   ParticleLook look{.pictures = {"fx/confetti_coral", "fx/confetti_violet", "fx/confetti_teal", "fx/confetti_sun",
                                  "fx/confetti_blue"},
-                    .burst = 18, .lifetime = {2.4f, 3.2f}, .speed = {1100, 1900}, .size = {34, 60},
-                    .gravity = 1500, .radius = 60, .angle = 38};
+                    .burst = 18,
+                    .lifetime = {2.4f, 3.2f},
+                    .speed = {1100, 1900},
+                    .size = {34, 60},
+                    .gravity = 1500,
+                    .radius = 60,
+                    .angle = 38};
   return AddParticles(holder, "Pieces", look, kCelebrationOrder);
 }
 
@@ -247,7 +254,10 @@ Keyboard MakeKeyboard(GameObject* stage, const Art& art) {
       // A key's position is its tip, where the notes arrive.
       Rt(key).SetPivot({1, 0.5f});
       auto* image = key->AddComponent<Image>(black ? art.black : art.white);
-      TeclaSettings s{.image = image, .audioClip = art.keys[i], .delay = kKeyDelay, .notaIdx = static_cast<int>(i),
+      TeclaSettings s{.image = image,
+                      .audioClip = art.keys[i],
+                      .delay = kKeyDelay,
+                      .notaIdx = static_cast<int>(i),
                       .keyPressedColor = kSun};
       k.teclas[i] = key->AddComponent<TeclaPiano>(s, TeclaPianoSettings{.highlightColor = kBlue});
     }
@@ -263,7 +273,8 @@ Score MakeScore(GameObject* stage, const Art& art) {
   GameObject* panel = Stretched("ScorePanel", stage, {0, 0}, {1, 1}, {kScoreLeft, 0}, {kScoreRight, 0});
   Sliced(panel, art.panel, 80, 0.6f);
   // Every other white key's lane is tinted, so a note reads as level with its key.
-  GameObject* lanes = Stretched("Lanes", stage, {0, 0}, {1, 1}, {kScoreLeft + 14, kKeysInset}, {kScoreRight + 14, kKeysInset});
+  GameObject* lanes =
+      Stretched("Lanes", stage, {0, 0}, {1, 1}, {kScoreLeft + 14, kKeysInset}, {kScoreRight + 14, kKeysInset});
   for (int w = 0; w < kWhiteKeys; w += 2)
     Picture(Stretched("Lane", lanes, {0, w / float(kWhiteKeys)}, {1, (w + 1) / float(kWhiteKeys)}), nullptr,
             Color(kSkyLight.r, kSkyLight.g, kSkyLight.b, 0.75f), false);
@@ -271,8 +282,9 @@ Score MakeScore(GameObject* stage, const Art& art) {
   // Notes show right of the key tips; high notes' stems may reach into the top bar.
   GameObject* viewport = Stretched("Viewport", stage, {0, 0}, {1, 1}, {kBodyRight, 0}, {kScoreRight + 8, -110});
   viewport->AddComponent<engine::RectMask2D>();
-  Picture(Stretched("PlayLine", viewport, {0, 0}, {0, 1}, {0, kKeysInset - 8}, {-kNoteSize.x - 20, 110 + kKeysInset - 8}),
-          nullptr, Color(kSun.r, kSun.g, kSun.b, 0.3f), false);
+  Picture(
+      Stretched("PlayLine", viewport, {0, 0}, {0, 1}, {0, kKeysInset - 8}, {-kNoteSize.x - 20, 110 + kKeysInset - 8}),
+      nullptr, Color(kSun.r, kSun.g, kSun.b, 0.3f), false);
   Score s;
   s.strip = Ui("Partitura", viewport);
   RectTransform& strip = Rt(s.strip);
@@ -305,7 +317,8 @@ TopBar MakeTopBar(GameObject* canvas, const Art& art) {
   bar.start = Placed("StartSongButton", top, {1, 1}, {-(40 + 105), -(40 + 105)}, {210, 210});
   bar.stop = Placed("StopSongButton", top, {1, 1}, {-(40 + 105), -(40 + 105)}, {210, 210});
   for (int i = 0; i < 3; ++i) {
-    GameObject* glom = MakeGlom(top, "Glom" + std::to_string(i), {0.5f, 0}, {-185.0f + 185 * i, 115}, 190, i * 2 % 5, art);
+    GameObject* glom =
+        MakeGlom(top, "Glom" + std::to_string(i), {0.5f, 0}, {-185.0f + 185 * i, 115}, 190, i * 2 % 5, art);
     bar.gloms.emplace_back(glom->GetComponent<engine::Animator>());
   }
   return bar;
@@ -322,7 +335,8 @@ GameObject* MakeCelebration(GameObject* canvas, std::vector<Handle<engine::Anima
   auto* pop = layer->AddComponent<CelebrationPop>();
   pop->picture = picture;
   for (int i = 0; i < 5; ++i) {
-    GameObject* glom = MakeGlom(layer, "Glom" + std::to_string(i), {0.5f, 0.5f}, {-410.0f + 205 * i, -160}, 220, i, art);
+    GameObject* glom =
+        MakeGlom(layer, "Glom" + std::to_string(i), {0.5f, 0.5f}, {-410.0f + 205 * i, -160}, 220, i, art);
     gloms.emplace_back(glom->GetComponent<engine::Animator>());
   }
   pop->confetti = Confetti(layer);

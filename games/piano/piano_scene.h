@@ -22,7 +22,7 @@ void BuildPianoScene(engine::Engine& engine);
 std::vector<std::string> PianoKeyNames();
 
 struct PianoSong {
-  const char* notes;      // resource names of its two files
+  const char* notes;  // resource names of its two files
   const char* durations;
 };
 // The songs in the order the piano plays them.

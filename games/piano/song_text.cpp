@@ -51,11 +51,16 @@ std::optional<float> ParseDuration(std::string_view entry) {
 int DurationSpriteIndex(float d, int pictureCount, engine::RandomSource& random) {
   if (pictureCount <= 0) return -1;
   int index = 0;
-  if (d == 2) index = random.Range(1, 5);
-  else if (d > 2 && d < 4) index = pictureCount - 1;
-  else if (d == 4) index = random.Range(5, 9);
-  else if (d > 4 && d <= 8) index = random.Range(9, 13);
-  else if (d > 8) index = random.Range(13, pictureCount);
+  if (d == 2)
+    index = random.Range(1, 5);
+  else if (d > 2 && d < 4)
+    index = pictureCount - 1;
+  else if (d == 4)
+    index = random.Range(5, 9);
+  else if (d > 4 && d <= 8)
+    index = random.Range(9, 13);
+  else if (d > 8)
+    index = random.Range(13, pictureCount);
   // Fewer pictures than the ranges need: the last one stands in.
   return std::clamp(index, 0, pictureCount - 1);
 }

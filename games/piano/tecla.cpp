@@ -42,12 +42,15 @@ engine::Routine Tecla::PlaySound() {
 void TeclaPiano::Highlight(bool doHighlight) {
   highlighted_ = doHighlight;
   if (!image) return;
-  if (doHighlight) image->color = highlightColor;
-  else image->color = isOn ? keyPressedColor : Color::White();
+  if (doHighlight)
+    image->color = highlightColor;
+  else
+    image->color = isOn ? keyPressedColor : Color::White();
 }
 
 engine::Routine TeclaPiano::PlaySound() {
-  if (ParticlesManager* particles = ParticlesManager::Instance()) particles->EmitSecondaryBurstAt(transform().position());
+  if (ParticlesManager* particles = ParticlesManager::Instance())
+    particles->EmitSecondaryBurstAt(transform().position());
   co_await Tecla::PlaySound();
   // The next note may be on this very key: it stays the key to play after its press.
   if (highlighted_ && image) image->color = highlightColor;

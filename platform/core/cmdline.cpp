@@ -24,12 +24,17 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 
 // Applies one flag that takes a value; returns an error or "".
 std::string ApplyValue(LaunchOptions& o, const std::string& flag, const std::string& value) {
-  if (flag == "--scene") o.scene = value;
-  else if (flag == "--screenshot") o.screenshot = value;
-  else if (flag == "--data-dir") o.dataDir = value;
-  else if (flag == "--input") o.inputFile = value;
+  if (flag == "--scene")
+    o.scene = value;
+  else if (flag == "--screenshot")
+    o.screenshot = value;
+  else if (flag == "--data-dir")
+    o.dataDir = value;
+  else if (flag == "--input")
+    o.inputFile = value;
   else if (flag == "--frames") {
-    if (!ParseNumber(value, o.frames) || o.frames < 0) return "--frames needs a whole number of frames, got \"" + value + "\"";
+    if (!ParseNumber(value, o.frames) || o.frames < 0)
+      return "--frames needs a whole number of frames, got \"" + value + "\"";
   } else if (flag == "--seed") {
     uint64_t seed = 0;
     if (!ParseNumber(value, seed)) return "--seed needs a whole number, got \"" + value + "\"";
@@ -47,8 +52,8 @@ std::string ApplyValue(LaunchOptions& o, const std::string& flag, const std::str
 }
 
 bool TakesValue(const std::string& flag) {
-  static const std::array<const char*, 8> flags = {"--scene", "--frames", "--screenshot", "--seed",
-                                                   "--data-dir", "--size", "--lang", "--input"};
+  static const std::array<const char*, 8> flags = {"--scene",    "--frames", "--screenshot", "--seed",
+                                                   "--data-dir", "--size",   "--lang",       "--input"};
   return std::find(flags.begin(), flags.end(), flag) != flags.end();
 }
 
@@ -65,9 +70,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       flag = flag.substr(0, eq);
       inlineValue = true;
     }
-    if (flag == "--headless") o.headless = true;
-    else if (flag == "--mute") o.mute = true;
-    else if (flag == "--help" || flag == "-h") o.help = true;
+    if (flag == "--headless")
+      o.headless = true;
+    else if (flag == "--mute")
+      o.mute = true;
+    else if (flag == "--help" || flag == "-h")
+      o.help = true;
     else if (TakesValue(flag)) {
       if (!inlineValue) {
         if (i + 1 >= args.size()) return {o, flag + " needs a value"};

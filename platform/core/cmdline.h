@@ -10,13 +10,13 @@ namespace engine {
 
 struct LaunchOptions {
   bool headless = false;
-  std::string scene;            // empty: the first scene of the game
-  int64_t frames = -1;          // stop after this many frames; -1: run until quit
-  std::string screenshot;       // PNG of the last frame
+  std::string scene;       // empty: the first scene of the game
+  int64_t frames = -1;     // stop after this many frames; -1: run until quit
+  std::string screenshot;  // PNG of the last frame
   std::optional<uint64_t> seed;
   std::string dataDir;
   int width = 540, height = 960;
-  std::string lang;             // EN, ES, FR, PT, IT, RU, DE, LAT
+  std::string lang;  // EN, ES, FR, PT, IT, RU, DE, LAT
   bool mute = false;
   std::string inputFile;
   bool help = false;

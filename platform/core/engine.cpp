@@ -179,12 +179,18 @@ bool Engine::RoutineReady(const RoutineEntry& e, bool endOfFrame) const {
     return endOfFrame && !(e.waitSetFrame == time_.frameCount && e.waitSetAtEndOfFrame);
   if (endOfFrame || e.waitSetFrame >= time_.frameCount) return false;
   switch (e.wait.kind) {
-    case Kind::NextFrame: return true;
-    case Kind::Seconds: return time_.time >= e.wait.until - 1e-5;
-    case Kind::RealSeconds: return time_.unscaledTime >= e.wait.until - 1e-5;
-    case Kind::Until: return !e.wait.condition || e.wait.condition();
-    case Kind::Handle: return !e.wait.doneFlag || *e.wait.doneFlag;
-    default: return false;
+    case Kind::NextFrame:
+      return true;
+    case Kind::Seconds:
+      return time_.time >= e.wait.until - 1e-5;
+    case Kind::RealSeconds:
+      return time_.unscaledTime >= e.wait.until - 1e-5;
+    case Kind::Until:
+      return !e.wait.condition || e.wait.condition();
+    case Kind::Handle:
+      return !e.wait.doneFlag || *e.wait.doneFlag;
+    default:
+      return false;
   }
 }
 
@@ -217,9 +223,8 @@ void Engine::StopRoutines(const Behaviour& owner) {
 }
 
 int Engine::runningRoutineCount() const {
-  return static_cast<int>(std::count_if(routines_.begin(), routines_.end(), [](const auto& e) {
-    return !e->stopped && e->ownerToken->alive;
-  }));
+  return static_cast<int>(std::count_if(routines_.begin(), routines_.end(),
+                                        [](const auto& e) { return !e->stopped && e->ownerToken->alive; }));
 }
 
 void Engine::AddDelayedCall(Behaviour& owner, std::function<void()> call, float delay, float repeat) {
@@ -237,8 +242,10 @@ void Engine::RunDelayedCalls() {
   for (size_t i = 0; i < count; ++i) {
     DelayedCall* d = delayedCalls_[i].get();
     if (d->cancelled || !d->ownerToken->alive || time_.time < d->at - 1e-5) continue;
-    if (d->repeat < 0) d->cancelled = true;
-    else d->at += std::max(d->repeat, time_.deltaTime > 0 ? time_.deltaTime : 1e-3f);
+    if (d->repeat < 0)
+      d->cancelled = true;
+    else
+      d->at += std::max(d->repeat, time_.deltaTime > 0 ? time_.deltaTime : 1e-3f);
     auto call = d->call;  // the call may add delayed calls
     call();
   }
@@ -329,8 +336,10 @@ void Engine::OnComponentAttached(Component& component) {
   components_.push_back(&component);
   auto* b = dynamic_cast<Behaviour*>(&component);
   if (!b) return;
-  if (buildDepth_ > 0) toWake_.push_back(b);
-  else if (component.gameObject().activeInHierarchy()) Wake(*b);
+  if (buildDepth_ > 0)
+    toWake_.push_back(b);
+  else if (component.gameObject().activeInHierarchy())
+    Wake(*b);
 }
 
 void Engine::EndBuild() {
@@ -368,8 +377,10 @@ void Engine::DisableBehaviour(Behaviour& b) {
 }
 
 void Engine::OnActiveChanged(GameObject& object, bool nowActive) {
-  if (nowActive) EnableTree(object);
-  else DisableTree(object);
+  if (nowActive)
+    EnableTree(object);
+  else
+    DisableTree(object);
 }
 
 void Engine::EnableTree(GameObject& object) {
@@ -418,8 +429,10 @@ void Engine::RunDeferredDestroys() {
   for (size_t i = 0; i < pendingDestroys_.size(); ++i) {
     PendingDestroy& p = pendingDestroys_[i];
     if (time_.time < p.at - 1e-5) continue;
-    if (GameObject* o = p.object.get()) DestroyImmediate(o);
-    else if (Component* c = p.component.get()) DestroyImmediate(c);
+    if (GameObject* o = p.object.get())
+      DestroyImmediate(o);
+    else if (Component* c = p.component.get())
+      DestroyImmediate(c);
     p.object.reset();
     p.component.reset();
   }
@@ -574,7 +587,9 @@ int64_t Time::frameCount() { return Engine::Current().time().frameCount; }
 GameObject* CreateObject(std::string name, GameObject* parent) {
   return Engine::Current().CreateObject(std::move(name), parent);
 }
-GameObject* Instantiate(const Prefab& prefab, GameObject* parent) { return Engine::Current().Instantiate(prefab, parent); }
+GameObject* Instantiate(const Prefab& prefab, GameObject* parent) {
+  return Engine::Current().Instantiate(prefab, parent);
+}
 void Destroy(GameObject* object, float delaySeconds) { Engine::Current().Destroy(object, delaySeconds); }
 void Destroy(Component* component) { Engine::Current().Destroy(component); }
 void DestroyImmediate(GameObject* object) { Engine::Current().DestroyImmediate(object); }

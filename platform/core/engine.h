@@ -82,9 +82,9 @@ struct TimeState {
 
 // Game code's clock: the current engine's time.
 struct Time {
-  static float deltaTime();          // scaled; the fixed step inside FixedUpdate
+  static float deltaTime();  // scaled; the fixed step inside FixedUpdate
   static float unscaledDeltaTime();
-  static float time();               // scaled seconds since start
+  static float time();  // scaled seconds since start
   static float unscaledTime();
   static float fixedDeltaTime();
   static float timeScale();
@@ -115,8 +115,10 @@ class Engine {
   bool quitRequested() const { return quitRequested_; }
 
   // ---- systems ----
-  template <class T, class... Args> T& AddSystem(Args&&... args);
-  template <class T> T* FindSystem() const;
+  template <class T, class... Args>
+  T& AddSystem(Args&&... args);
+  template <class T>
+  T* FindSystem() const;
 
   // ---- scenes ----
   void RegisterScene(std::string name, SceneBuilder builder);
@@ -143,8 +145,10 @@ class Engine {
   GameObject* Find(std::string_view nameOrPath) const;
   GameObject* FindWithTag(std::string_view tag) const;
   std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
-  template <class T> T* FindObjectOfType(bool includeInactive = false) const;
-  template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
 
   // While a build is open, new behaviours wake only when the outermost build ends.
   void BeginBuild() { ++buildDepth_; }
@@ -172,8 +176,10 @@ class Engine {
     double at;
   };
 
-  template <class F> void ForEachSystem(F&& f);
-  template <class F> void ForEachBehaviour(F&& f);
+  template <class F>
+  void ForEachSystem(F&& f);
+  template <class F>
+  void ForEachBehaviour(F&& f);
   void RunPendingStarts();
   void RunFixedSteps();
   void RunRoutines(bool endOfFrame);
@@ -206,10 +212,10 @@ class Engine {
   std::string pendingScene_;
   std::vector<std::shared_ptr<AsyncOperation>> asyncLoads_;
 
-  std::vector<Component*> components_;   // creation order, nulls compacted
-  std::vector<Behaviour*> behaviours_;   // woken behaviours, creation order
+  std::vector<Component*> components_;  // creation order, nulls compacted
+  std::vector<Behaviour*> behaviours_;  // woken behaviours, creation order
   std::vector<Behaviour*> toStart_;
-  std::vector<Behaviour*> toWake_;       // held back by an open build
+  std::vector<Behaviour*> toWake_;  // held back by an open build
   bool registriesDirty_ = false;
   int buildDepth_ = 0;
 
@@ -219,7 +225,7 @@ class Engine {
   bool inEndOfFrame_ = false;
 
   std::vector<PendingDestroy> pendingDestroys_;
-  std::vector<std::unique_ptr<GameObject>> graveyard_;   // freed at the end of the frame
+  std::vector<std::unique_ptr<GameObject>> graveyard_;  // freed at the end of the frame
   std::vector<std::unique_ptr<Component>> componentGraveyard_;
 };
 

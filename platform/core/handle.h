@@ -15,8 +15,7 @@ class Handle {
   // T must expose token() (GameObject and Component do).
   Handle(T* target) : ptr_(target), token_(target ? target->token() : nullptr) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Handle(const Handle<U>& other) : Handle(static_cast<T*>(other.get())) {}
+  requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other) : Handle(static_cast<T*>(other.get())) {}
 
   T* get() const { return token_ && token_->alive ? ptr_ : nullptr; }
   T* operator->() const {

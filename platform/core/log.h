@@ -33,8 +33,8 @@ class LogCapture {
   LogCapture& operator=(const LogCapture&) = delete;
 
   const std::vector<LogLine>& lines() const { return lines_; }
-  bool Contains(std::string_view text) const;                    // exact line
-  bool ContainsPart(std::string_view part) const;                 // substring of any line
+  bool Contains(std::string_view text) const;      // exact line
+  bool ContainsPart(std::string_view part) const;  // substring of any line
   int Count(LogLevel level) const;
   void Clear() { lines_.clear(); }
 

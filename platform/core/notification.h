@@ -35,7 +35,8 @@ class Notification {
     Compact();
   }
   bool HasOwner(const void* owner) const {
-    return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return !e.removed && e.owner == owner; });
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const Entry& e) { return !e.removed && e.owner == owner; });
   }
   int size() const {
     return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.removed; }));

@@ -10,7 +10,7 @@ namespace engine {
 // ---- Affine2 ----
 
 Affine2 Affine2::operator*(const Affine2& o) const {
-  return {a * o.a + b * o.c, a * o.b + b * o.d, c * o.a + d * o.c, c * o.b + d * o.d,
+  return {a * o.a + b * o.c,        a * o.b + b * o.d,        c * o.a + d * o.c, c * o.b + d * o.d,
           a * o.tx + b * o.ty + tx, c * o.tx + d * o.ty + ty, tz + o.tz};
 }
 
@@ -37,8 +37,10 @@ void Behaviour::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   if (!awoken_) return;
-  if (enabled) gameObject().engine().EnableBehaviour(*this);
-  else gameObject().engine().DisableBehaviour(*this);
+  if (enabled)
+    gameObject().engine().EnableBehaviour(*this);
+  else
+    gameObject().engine().DisableBehaviour(*this);
 }
 
 bool Behaviour::isActiveAndEnabled() const { return enabled_ && enabledCalled_; }

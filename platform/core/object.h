@@ -48,7 +48,8 @@ class Component : public Lifetime {
   const std::string& tag() const;
   bool CompareTag(std::string_view tag) const;
 
-  template <class T> T* GetComponent() const;
+  template <class T>
+  T* GetComponent() const;
 
  private:
   friend class GameObject;
@@ -174,7 +175,8 @@ class GameObject : public Lifetime {
 
   Transform& transform() const { return *transform_; }
   // UI rectangles replace the plain transform (keeping position, rotation, scale).
-  template <class T, class... Args> T& ReplaceTransform(Args&&... args);
+  template <class T, class... Args>
+  T& ReplaceTransform(Args&&... args);
 
   GameObject* parent() const { return parent_; }
   const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
@@ -184,12 +186,18 @@ class GameObject : public Lifetime {
   // Adds a component built from `args`. Behaviours wake at once unless the
   // object is inactive or being built by a scene or prefab (then they wake
   // when the build ends, so their settings and siblings are all in place).
-  template <class T, class... Args> T* AddComponent(Args&&... args);
-  template <class T> T* GetComponent() const;
-  template <class T> std::vector<T*> GetComponents() const;
-  template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-  template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
-  template <class T> T* GetComponentInParent() const;
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args);
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  std::vector<T*> GetComponents() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent() const;
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
   // Delivers a named message to every behaviour of this object; false if none handled it.

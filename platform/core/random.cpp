@@ -36,7 +36,8 @@ int RandomSource::Range(int minInclusive, int maxExclusive) {
   // Rejection keeps every value equally likely.
   uint64_t limit = UINT64_MAX - UINT64_MAX % span;
   uint64_t r;
-  do r = NextU64(); while (r >= limit);
+  do r = NextU64();
+  while (r >= limit);
   return static_cast<int>(minInclusive + static_cast<int64_t>(r % span));
 }
 

@@ -12,9 +12,9 @@ class RandomSource {
   explicit RandomSource(uint64_t seed = 0x5EED) { Seed(seed); }
   void Seed(uint64_t seed);
   uint64_t NextU64();
-  int Range(int minInclusive, int maxExclusive);    // min when max <= min
+  int Range(int minInclusive, int maxExclusive);  // min when max <= min
   float Range(float minInclusive, float maxInclusive);
-  float Value();                                     // [0, 1]
+  float Value();  // [0, 1]
   Vec2 InsideUnitCircle();
 
  private:

@@ -25,9 +25,9 @@ struct RoutineEntry;
 struct RoutineWait {
   enum class Kind { NextFrame, Seconds, RealSeconds, EndOfFrame, Until, Handle, Child };
   Kind kind = Kind::NextFrame;
-  double until = 0;                       // clock value for Seconds / RealSeconds
-  std::function<bool()> condition;        // Until: resume once it returns true
-  std::shared_ptr<const bool> doneFlag;   // Handle: resume once *doneFlag
+  double until = 0;                      // clock value for Seconds / RealSeconds
+  std::function<bool()> condition;       // Until: resume once it returns true
+  std::shared_ptr<const bool> doneFlag;  // Handle: resume once *doneFlag
 };
 
 class Routine {

@@ -20,25 +20,36 @@ std::vector<InputSystem*>& LiveInputs() {
 }
 
 constexpr std::array<std::string_view, size_t(Key::Count)> kKeyNames = {
-    "escape", "space", "return", "left", "right", "up", "down",
-    "1", "2", "3", "4", "5", "6", "7", "8", "9", "0",
-    "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
-    "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z",
-    "f11", "backspace"};
+    "escape", "space", "return", "left", "right", "up", "down", "1", "2", "3", "4", "5", "6", "7",   "8",
+    "9",      "0",     "a",      "b",    "c",     "d",  "e",    "f", "g", "h", "i", "j", "k", "l",   "m",
+    "n",      "o",     "p",      "q",    "r",     "s",  "t",    "u", "v", "w", "x", "y", "z", "f11", "backspace"};
 
 std::optional<Key> KeyFromSdl(SDL_Keycode code) {
   switch (code) {
-    case SDLK_ESCAPE: case SDLK_AC_BACK: return Key::Escape;
-    case SDLK_SPACE: return Key::Space;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return Key::Return;
-    case SDLK_LEFT: return Key::Left;
-    case SDLK_RIGHT: return Key::Right;
-    case SDLK_UP: return Key::Up;
-    case SDLK_DOWN: return Key::Down;
-    case SDLK_0: return Key::Num0;
-    case SDLK_F11: return Key::F11;
-    case SDLK_BACKSPACE: return Key::Backspace;
-    default: break;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+      return Key::Escape;
+    case SDLK_SPACE:
+      return Key::Space;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return Key::Return;
+    case SDLK_LEFT:
+      return Key::Left;
+    case SDLK_RIGHT:
+      return Key::Right;
+    case SDLK_UP:
+      return Key::Up;
+    case SDLK_DOWN:
+      return Key::Down;
+    case SDLK_0:
+      return Key::Num0;
+    case SDLK_F11:
+      return Key::F11;
+    case SDLK_BACKSPACE:
+      return Key::Backspace;
+    default:
+      break;
   }
   if (code >= SDLK_1 && code <= SDLK_9) return Key(int(Key::Num1) + (code - SDLK_1));
   if (code >= SDLK_a && code <= SDLK_z) return Key(int(Key::A) + (code - SDLK_a));
@@ -47,10 +58,14 @@ std::optional<Key> KeyFromSdl(SDL_Keycode code) {
 
 int ButtonFromSdl(Uint8 button) {
   switch (button) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    default: return -1;
+    case SDL_BUTTON_LEFT:
+      return 0;
+    case SDL_BUTTON_RIGHT:
+      return 1;
+    case SDL_BUTTON_MIDDLE:
+      return 2;
+    default:
+      return -1;
   }
 }
 
@@ -58,9 +73,7 @@ bool Ended(TouchPhase p) { return p == TouchPhase::Ended || p == TouchPhase::Can
 
 }  // namespace
 
-std::string_view KeyName(Key key) {
-  return key == Key::Count ? std::string_view("?") : kKeyNames[size_t(key)];
-}
+std::string_view KeyName(Key key) { return key == Key::Count ? std::string_view("?") : kKeyNames[size_t(key)]; }
 
 std::optional<Key> KeyFromName(std::string_view name) {
   for (size_t i = 0; i < kKeyNames.size(); ++i)
@@ -125,9 +138,12 @@ void InputSystem::ApplyQueued() {
 
 bool InputSystem::Apply(const Event& e) {
   switch (e.kind) {
-    case Event::Kind::Touch: return ApplyTouch(e.id, e.position, e.phase, false);
-    case Event::Kind::Key: return ApplyButton(keys_[e.id], e.down);
-    case Event::Kind::MouseButton: return ApplyMouseButton(e.id, e.down, e.position);
+    case Event::Kind::Touch:
+      return ApplyTouch(e.id, e.position, e.phase, false);
+    case Event::Kind::Key:
+      return ApplyButton(keys_[e.id], e.down);
+    case Event::Kind::MouseButton:
+      return ApplyMouseButton(e.id, e.down, e.position);
     case Event::Kind::MouseMove:
       mousePosition_ = e.position;
       if (settings_.mouseAsTouch && mouseButtons_[0].held && touchDrivingMouse_ < 0)
@@ -242,8 +258,10 @@ void InputSystem::PollSdl(Engine& engine) {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID) break;
-        queue_.push_back({Event::Kind::MouseButton, ButtonFromSdl(e.button.button),
-                          WindowToScreen({float(e.button.x), float(e.button.y)}), {},
+        queue_.push_back({Event::Kind::MouseButton,
+                          ButtonFromSdl(e.button.button),
+                          WindowToScreen({float(e.button.x), float(e.button.y)}),
+                          {},
                           e.type == SDL_MOUSEBUTTONDOWN});
         break;
       case SDL_FINGERDOWN:
@@ -259,7 +277,8 @@ void InputSystem::PollSdl(Engine& engine) {
           id = known->second;
         } else {
           auto taken = [&](int candidate) {
-            return std::any_of(sdlFingers_.begin(), sdlFingers_.end(), [&](auto& f) { return f.second == candidate; }) ||
+            return std::any_of(sdlFingers_.begin(), sdlFingers_.end(),
+                               [&](auto& f) { return f.second == candidate; }) ||
                    FindTouch(candidate) != nullptr;
           };
           while (taken(id)) ++id;
@@ -291,8 +310,10 @@ void InputSystem::InjectKey(Key key, bool down) {
 }
 
 void InputSystem::InjectMouse(Vec2 screenPos, int button, bool down) {
-  if (button < 0) InjectMouseMove(screenPos);
-  else InjectMouseButton(button, down, screenPos);
+  if (button < 0)
+    InjectMouseMove(screenPos);
+  else
+    InjectMouseButton(button, down, screenPos);
 }
 
 void InputSystem::InjectMouseMove(Vec2 screenPos) { queue_.push_back({Event::Kind::MouseMove, 0, screenPos}); }
@@ -325,13 +346,29 @@ void InputSystem::PlayScript(double now) {
   for (; p.next < events.size() && events[p.next].time <= t + 1e-6; ++p.next) {
     const InputScript::Event& e = events[p.next];
     switch (e.kind) {
-      case Kind::Tap: touch(e.fingerId, e.position, TouchPhase::Began); touch(e.fingerId, e.position, TouchPhase::Ended); break;
-      case Kind::Down: touch(e.fingerId, e.position, TouchPhase::Began); break;
-      case Kind::Move: touch(e.fingerId, e.position, TouchPhase::Moved); break;
-      case Kind::Up: touch(e.fingerId, e.position, TouchPhase::Ended); break;
-      case Kind::Key: key(e.key, true); key(e.key, false); break;
-      case Kind::KeyDown: key(e.key, true); break;
-      case Kind::KeyUp: key(e.key, false); break;
+      case Kind::Tap:
+        touch(e.fingerId, e.position, TouchPhase::Began);
+        touch(e.fingerId, e.position, TouchPhase::Ended);
+        break;
+      case Kind::Down:
+        touch(e.fingerId, e.position, TouchPhase::Began);
+        break;
+      case Kind::Move:
+        touch(e.fingerId, e.position, TouchPhase::Moved);
+        break;
+      case Kind::Up:
+        touch(e.fingerId, e.position, TouchPhase::Ended);
+        break;
+      case Kind::Key:
+        key(e.key, true);
+        key(e.key, false);
+        break;
+      case Kind::KeyDown:
+        key(e.key, true);
+        break;
+      case Kind::KeyUp:
+        key(e.key, false);
+        break;
       case Kind::Drag:
         touch(e.fingerId, e.position, TouchPhase::Began);
         p.drags.push_back({e.fingerId, e.position, e.to, e.time, e.duration});
@@ -368,7 +405,9 @@ Touch InputSystem::GetTouch(int index) const {
 }
 
 bool InputSystem::GetMouseButton(int button) const { return button >= 0 && button < 3 && mouseButtons_[button].held; }
-bool InputSystem::GetMouseButtonDown(int button) const { return button >= 0 && button < 3 && mouseButtons_[button].down; }
+bool InputSystem::GetMouseButtonDown(int button) const {
+  return button >= 0 && button < 3 && mouseButtons_[button].down;
+}
 bool InputSystem::GetMouseButtonUp(int button) const { return button >= 0 && button < 3 && mouseButtons_[button].up; }
 bool InputSystem::GetKey(Key key) const { return key != Key::Count && keys_[int(key)].held; }
 bool InputSystem::GetKeyDown(Key key) const { return key != Key::Count && keys_[int(key)].down; }
@@ -376,16 +415,48 @@ bool InputSystem::GetKeyUp(Key key) const { return key != Key::Count && keys_[in
 
 // ---- facade ----
 
-int Input::touchCount() { auto* s = InputSystem::Current(); return s ? s->touchCount() : 0; }
-Touch Input::GetTouch(int index) { auto* s = InputSystem::Current(); return s ? s->GetTouch(index) : Touch{}; }
-bool Input::multiTouchEnabled() { auto* s = InputSystem::Current(); return s && s->multiTouchEnabled(); }
-void Input::SetMultiTouchEnabled(bool enabled) { if (auto* s = InputSystem::Current()) s->SetMultiTouchEnabled(enabled); }
-Vec2 Input::mousePosition() { auto* s = InputSystem::Current(); return s ? s->mousePosition() : Vec2{}; }
-bool Input::GetMouseButton(int b) { auto* s = InputSystem::Current(); return s && s->GetMouseButton(b); }
-bool Input::GetMouseButtonDown(int b) { auto* s = InputSystem::Current(); return s && s->GetMouseButtonDown(b); }
-bool Input::GetMouseButtonUp(int b) { auto* s = InputSystem::Current(); return s && s->GetMouseButtonUp(b); }
-bool Input::GetKey(Key k) { auto* s = InputSystem::Current(); return s && s->GetKey(k); }
-bool Input::GetKeyDown(Key k) { auto* s = InputSystem::Current(); return s && s->GetKeyDown(k); }
-bool Input::GetKeyUp(Key k) { auto* s = InputSystem::Current(); return s && s->GetKeyUp(k); }
+int Input::touchCount() {
+  auto* s = InputSystem::Current();
+  return s ? s->touchCount() : 0;
+}
+Touch Input::GetTouch(int index) {
+  auto* s = InputSystem::Current();
+  return s ? s->GetTouch(index) : Touch{};
+}
+bool Input::multiTouchEnabled() {
+  auto* s = InputSystem::Current();
+  return s && s->multiTouchEnabled();
+}
+void Input::SetMultiTouchEnabled(bool enabled) {
+  if (auto* s = InputSystem::Current()) s->SetMultiTouchEnabled(enabled);
+}
+Vec2 Input::mousePosition() {
+  auto* s = InputSystem::Current();
+  return s ? s->mousePosition() : Vec2{};
+}
+bool Input::GetMouseButton(int b) {
+  auto* s = InputSystem::Current();
+  return s && s->GetMouseButton(b);
+}
+bool Input::GetMouseButtonDown(int b) {
+  auto* s = InputSystem::Current();
+  return s && s->GetMouseButtonDown(b);
+}
+bool Input::GetMouseButtonUp(int b) {
+  auto* s = InputSystem::Current();
+  return s && s->GetMouseButtonUp(b);
+}
+bool Input::GetKey(Key k) {
+  auto* s = InputSystem::Current();
+  return s && s->GetKey(k);
+}
+bool Input::GetKeyDown(Key k) {
+  auto* s = InputSystem::Current();
+  return s && s->GetKeyDown(k);
+}
+bool Input::GetKeyUp(Key k) {
+  auto* s = InputSystem::Current();
+  return s && s->GetKeyUp(k);
+}
 
 }  // namespace engine

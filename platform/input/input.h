@@ -30,10 +30,51 @@ struct Touch {
 };
 
 enum class Key {
-  Escape, Space, Return, Left, Right, Up, Down,
-  Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9, Num0,
-  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-  F11, Backspace,
+  Escape,
+  Space,
+  Return,
+  Left,
+  Right,
+  Up,
+  Down,
+  Num1,
+  Num2,
+  Num3,
+  Num4,
+  Num5,
+  Num6,
+  Num7,
+  Num8,
+  Num9,
+  Num0,
+  A,
+  B,
+  C,
+  D,
+  E,
+  F,
+  G,
+  H,
+  I,
+  J,
+  K,
+  L,
+  M,
+  N,
+  O,
+  P,
+  Q,
+  R,
+  S,
+  T,
+  U,
+  V,
+  W,
+  X,
+  Y,
+  Z,
+  F11,
+  Backspace,
   Count
 };
 
@@ -120,7 +161,7 @@ class InputSystem : public EngineSystem {
   ButtonState keys_[static_cast<int>(Key::Count)];
   ButtonState mouseButtons_[3];
   Vec2 mousePosition_;
-  int touchDrivingMouse_ = -1;  // the finger that moves the mouse, if any
+  int touchDrivingMouse_ = -1;                       // the finger that moves the mouse, if any
   std::vector<std::pair<int64_t, int>> sdlFingers_;  // SDL finger id -> our finger id
 
   struct ScriptPlayback;

@@ -1,7 +1,7 @@
 #include "platform/input/input_script.h"
 
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -22,14 +22,10 @@ struct Shape {
 };
 
 constexpr Shape kShapes[] = {
-    {"tap", Kind::Tap, 2, "x y"},
-    {"down", Kind::Down, 3, "finger x y"},
-    {"move", Kind::Move, 3, "finger x y"},
-    {"up", Kind::Up, 3, "finger x y"},
-    {"key", Kind::Key, 1, "name"},
-    {"keydown", Kind::KeyDown, 1, "name"},
-    {"keyup", Kind::KeyUp, 1, "name"},
-    {"drag", Kind::Drag, 5, "x1 y1 x2 y2 seconds"},
+    {"tap", Kind::Tap, 2, "x y"},          {"down", Kind::Down, 3, "finger x y"},
+    {"move", Kind::Move, 3, "finger x y"}, {"up", Kind::Up, 3, "finger x y"},
+    {"key", Kind::Key, 1, "name"},         {"keydown", Kind::KeyDown, 1, "name"},
+    {"keyup", Kind::KeyUp, 1, "name"},     {"drag", Kind::Drag, 5, "x1 y1 x2 y2 seconds"},
 };
 
 std::vector<std::string_view> Words(std::string_view line) {
@@ -82,7 +78,8 @@ std::string ParseEvent(const std::vector<std::string_view>& words, InputScript::
   }
   size_t at = 0;
   if (shape->arguments == 3) {
-    if (values[0] < 0 || values[0] != std::floor(values[0])) return "bad finger " + Quoted(words[2]) + " (0, 1, 2, ...)";
+    if (values[0] < 0 || values[0] != std::floor(values[0]))
+      return "bad finger " + Quoted(words[2]) + " (0, 1, 2, ...)";
     event.fingerId = int(values[0]);
     at = 1;
   }
@@ -113,8 +110,7 @@ InputScript::LoadResult InputScript::Parse(std::string_view text, std::string_vi
     Event event;
     event.line = lineNumber;
     std::string error = ParseEvent(words, event);
-    if (error.empty() && event.time < lastTime)
-      error = "time " + std::string(words[0]) + " is before the line above";
+    if (error.empty() && event.time < lastTime) error = "time " + std::string(words[0]) + " is before the line above";
     if (error.empty() && event.kind == Kind::Down && !fingersDown.insert(event.fingerId).second)
       error = "finger " + std::to_string(event.fingerId) + " is already down";
     if (error.empty() && (event.kind == Kind::Move || event.kind == Kind::Up) && !fingersDown.count(event.fingerId))

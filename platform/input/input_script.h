@@ -31,8 +31,8 @@ class InputScript {
     double time = 0;
     Kind kind = Kind::Tap;
     int fingerId = 0;
-    Vec2 position;   // reference pixels, origin top-left
-    Vec2 to;         // drag end
+    Vec2 position;  // reference pixels, origin top-left
+    Vec2 to;        // drag end
     double duration = 0;
     Key key = Key::Escape;
     int line = 0;

@@ -108,8 +108,10 @@ void PhysicsWorld::SetGravity(Vec2 g) { world_->SetGravity(ToB2(g)); }
 void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
   assert(a >= 0 && a < 32 && b >= 0 && b < 32);
   auto set = [&](int row, int col) {
-    if (collide) matrix_[row] |= 1u << col;
-    else matrix_[row] &= ~(1u << col);
+    if (collide)
+      matrix_[row] |= 1u << col;
+    else
+      matrix_[row] &= ~(1u << col);
   };
   set(a, b);
   set(b, a);
@@ -194,12 +196,16 @@ void PhysicsWorld::Deliver() {
       for (ContactListener2D* l : ListenersFor(self)) {
         if (!self.alive() || !other.alive()) return;
         if (e.trigger) {
-          if (e.begin) l->OnTriggerEnter2D(other);
-          else l->OnTriggerExit2D(other);
+          if (e.begin)
+            l->OnTriggerEnter2D(other);
+          else
+            l->OnTriggerExit2D(other);
         } else {
           Collision2D c{&other, &self, other.attachedRigidbody(), &other.gameObject(), relative, e.point};
-          if (e.begin) l->OnCollisionEnter2D(c);
-          else l->OnCollisionExit2D(c);
+          if (e.begin)
+            l->OnCollisionEnter2D(c);
+          else
+            l->OnCollisionExit2D(c);
         }
       }
     };
@@ -331,7 +337,9 @@ void Rigidbody2D::ApplyMass() {
 void Rigidbody2D::SetBodyType(BodyType type) {
   settings_.bodyType = type;
   if (!body_) return;
-  body_->SetType(type == BodyType::Dynamic ? b2_dynamicBody : type == BodyType::Kinematic ? b2_kinematicBody : b2_staticBody);
+  body_->SetType(type == BodyType::Dynamic     ? b2_dynamicBody
+                 : type == BodyType::Kinematic ? b2_kinematicBody
+                                               : b2_staticBody);
   ApplyMass();
 }
 
@@ -346,20 +354,26 @@ void Rigidbody2D::SetAngularVelocity(float dps) {
 
 void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
   if (!body_) return;
-  if (mode == ForceMode2D::Impulse) body_->ApplyLinearImpulseToCenter(ToB2(force), true);
-  else body_->ApplyForceToCenter(ToB2(force), true);
+  if (mode == ForceMode2D::Impulse)
+    body_->ApplyLinearImpulseToCenter(ToB2(force), true);
+  else
+    body_->ApplyForceToCenter(ToB2(force), true);
 }
 
 void Rigidbody2D::AddForceAtPosition(Vec2 force, Vec2 point, ForceMode2D mode) {
   if (!body_) return;
-  if (mode == ForceMode2D::Impulse) body_->ApplyLinearImpulse(ToB2(force), ToB2(point), true);
-  else body_->ApplyForce(ToB2(force), ToB2(point), true);
+  if (mode == ForceMode2D::Impulse)
+    body_->ApplyLinearImpulse(ToB2(force), ToB2(point), true);
+  else
+    body_->ApplyForce(ToB2(force), ToB2(point), true);
 }
 
 void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
   if (!body_) return;
-  if (mode == ForceMode2D::Impulse) body_->ApplyAngularImpulse(torque, true);
-  else body_->ApplyTorque(torque, true);
+  if (mode == ForceMode2D::Impulse)
+    body_->ApplyAngularImpulse(torque, true);
+  else
+    body_->ApplyTorque(torque, true);
 }
 
 void Rigidbody2D::SetGravityScale(float scale) {

@@ -30,12 +30,12 @@ enum class BodyType { Dynamic, Kinematic, Static };
 enum class ForceMode2D { Force, Impulse };
 
 struct Collision2D {
-  Collider2D* collider = nullptr;    // the other collider
+  Collider2D* collider = nullptr;       // the other collider
   Collider2D* otherCollider = nullptr;  // ours
-  Rigidbody2D* rigidbody = nullptr;  // the other body, if any
-  GameObject* gameObject = nullptr;  // the other collider's object
+  Rigidbody2D* rigidbody = nullptr;     // the other body, if any
+  GameObject* gameObject = nullptr;     // the other collider's object
   Vec2 relativeVelocity;
-  Vec2 point;                        // a contact point, world units
+  Vec2 point;  // a contact point, world units
 };
 
 struct ContactListener2D {
@@ -95,12 +95,12 @@ class Rigidbody2D : public Behaviour {
  public:
   struct Settings {
     BodyType bodyType = BodyType::Dynamic;
-    float mass = 1;               // spread over the colliders by density
+    float mass = 1;  // spread over the colliders by density
     float gravityScale = 1;
     float linearDrag = 0;
     float angularDrag = 0.05f;
     bool freezeRotation = false;
-    bool bullet = false;          // continuous collision for fast pucks and balls
+    bool bullet = false;  // continuous collision for fast pucks and balls
   };
   Rigidbody2D() = default;
   explicit Rigidbody2D(Settings settings) : settings_(settings) {}
@@ -246,7 +246,7 @@ class EdgeCollider2D : public Collider2D {
 };
 
 struct JointMotor2D {
-  float motorSpeed = 0;      // degrees per second
+  float motorSpeed = 0;  // degrees per second
   float maxMotorTorque = 10000;
 };
 
@@ -256,8 +256,8 @@ class WheelJoint2D : public Behaviour {
  public:
   struct Settings {
     Handle<Rigidbody2D> connectedBody;
-    Vec2 axis = {0, 1};          // suspension direction, in this body's frame
-    float frequency = 4;         // suspension spring, Hz
+    Vec2 axis = {0, 1};   // suspension direction, in this body's frame
+    float frequency = 4;  // suspension spring, Hz
     float dampingRatio = 0.7f;
     bool useMotor = false;
     JointMotor2D motor;

@@ -49,7 +49,10 @@ class Camera : public Component {
 
   // Size in pixels of what the camera draws into: the game area or its target.
   Vec2 pixelSize() const;
-  float aspect() const { Vec2 s = pixelSize(); return s.x / s.y; }
+  float aspect() const {
+    Vec2 s = pixelSize();
+    return s.x / s.y;
+  }
   CameraView view() const;
 
   Vec2 WorldToScreenPoint(Vec3 world) const;

@@ -31,8 +31,10 @@ std::vector<uint8_t> EncodeJpeg(const Pixels& pixels, int quality) {
   int rc = tjCompress2(handle.get(), pixels.rgba.data(), pixels.width, pixels.width * 4, pixels.height, TJPF_RGBA,
                        &buffer, &size, TJSAMP_420, std::clamp(quality, 1, 100), TJFLAG_ACCURATEDCT);
   std::vector<uint8_t> out;
-  if (rc == 0) out.assign(buffer, buffer + size);
-  else Log::Warning("JPEG: cannot encode: " + ErrorOf(handle.get()));
+  if (rc == 0)
+    out.assign(buffer, buffer + size);
+  else
+    Log::Warning("JPEG: cannot encode: " + ErrorOf(handle.get()));
   tjFree(buffer);
   return out;
 }

@@ -114,12 +114,14 @@ bool Renderer::Open() {
   videoStarted_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   if (settings_.headless) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
   if (!videoStarted_) {
-    error_ = settings_.headless ? std::string("cannot start headless video: ") + SDL_GetError()
-                                : std::string("no display found (") + SDL_GetError() + "); use --headless to run without one";
+    error_ = settings_.headless
+                 ? std::string("cannot start headless video: ") + SDL_GetError()
+                 : std::string("no display found (") + SDL_GetError() + "); use --headless to run without one";
     return false;
   }
   if (!settings_.headless && NoRealDisplay(Driver())) {
-    error_ = "no display found (SDL offers only the \"" + Driver() + "\" video driver); use --headless to run without one";
+    error_ =
+        "no display found (SDL offers only the \"" + Driver() + "\" video driver); use --headless to run without one";
     return false;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -141,7 +143,8 @@ bool Renderer::CreateNativeRenderer() {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
-    if (!renderer_) Log::Warning(std::string("OpenGL renderer unavailable (") + SDL_GetError() + "); drawing in software");
+    if (!renderer_)
+      Log::Warning(std::string("OpenGL renderer unavailable (") + SDL_GetError() + "); drawing in software");
   }
   if (!renderer_) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");

@@ -37,9 +37,9 @@ struct Vertex {
 struct DrawCommand {
   std::shared_ptr<Texture> texture;  // nullptr: plain colour (white texture)
   std::vector<Vertex> vertices;
-  std::vector<int> indices;          // triangles, three per triangle
-  int64_t sortKey = 0;               // ascending; equal keys keep submission order
-  std::optional<SDL_Rect> clip;      // game-area pixels, origin top-left
+  std::vector<int> indices;      // triangles, three per triangle
+  int64_t sortKey = 0;           // ascending; equal keys keep submission order
+  std::optional<SDL_Rect> clip;  // game-area pixels, origin top-left
 };
 
 // Sort bands: world sprites low, UI canvases above every world sprite.

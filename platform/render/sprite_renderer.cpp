@@ -11,7 +11,8 @@ struct SourceBox {
 };
 
 SourceBox SourceOf(const SpriteRenderer& s) {
-  if (s.sourceRect) return {float(s.sourceRect->x), float(s.sourceRect->y), float(s.sourceRect->w), float(s.sourceRect->h)};
+  if (s.sourceRect)
+    return {float(s.sourceRect->x), float(s.sourceRect->y), float(s.sourceRect->w), float(s.sourceRect->h)};
   if (s.texture) return {0, 0, float(s.texture->width()), float(s.texture->height())};
   return {0, 0, 0, 0};
 }
@@ -43,9 +44,7 @@ Rect SpriteRenderer::bounds() const {
   return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
-bool SpriteRenderer::visible() const {
-  return enabled && texture && color.a > 0 && gameObject().activeInHierarchy();
-}
+bool SpriteRenderer::visible() const { return enabled && texture && color.a > 0 && gameObject().activeInHierarchy(); }
 
 std::array<Vertex, 4> SpriteRenderer::ScreenQuad(const CameraView& view) const {
   SourceBox src = SourceOf(*this);

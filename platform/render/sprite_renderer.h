@@ -27,7 +27,7 @@ class SpriteRenderer : public Component {
   std::optional<SDL_Rect> sourceRect;  // texture pixels, origin top-left (an atlas window)
   Vec2 pivot{0.5f, 0.5f};
   float pixelsPerUnit = 100;
-  Color color;                         // tint, multiplied with the picture
+  Color color;  // tint, multiplied with the picture
   bool flipX = false, flipY = false;
   int sortingLayer = 0;
   int sortingOrder = 0;

@@ -3,8 +3,8 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cassert>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <set>
@@ -137,8 +137,8 @@ std::shared_ptr<Texture> Texture::Load(std::string_view resourceName) {
     if (auto alive = it->second.lock()) return alive;
   }
   SDL_Surface* rgba = DecodePng(resourceName);
-  auto texture = rgba ? Make(rgba, std::string(resourceName), false)
-                      : Make(CheckerSurface(), std::string(resourceName), true);
+  auto texture =
+      rgba ? Make(rgba, std::string(resourceName), false) : Make(CheckerSurface(), std::string(resourceName), true);
   cache[std::string(resourceName)] = texture;
   return texture;
 }
@@ -191,10 +191,9 @@ void Texture::Update(const uint8_t* rgba) {
 std::shared_ptr<Texture> Texture::CreateTarget(int w, int h, Color clear, std::string name) {
   assert(w > 0 && h > 0 && "a render target needs a size");
   SDL_Surface* s = NewRgbaSurface(w, h);
-  const Uint32 fill = SDL_MapRGBA(s->format, uint8_t(std::lround(Clamp01(clear.r) * 255)),
-                                  uint8_t(std::lround(Clamp01(clear.g) * 255)),
-                                  uint8_t(std::lround(Clamp01(clear.b) * 255)),
-                                  uint8_t(std::lround(Clamp01(clear.a) * 255)));
+  const Uint32 fill =
+      SDL_MapRGBA(s->format, uint8_t(std::lround(Clamp01(clear.r) * 255)), uint8_t(std::lround(Clamp01(clear.g) * 255)),
+                  uint8_t(std::lround(Clamp01(clear.b) * 255)), uint8_t(std::lround(Clamp01(clear.a) * 255)));
   SDL_FillRect(s, nullptr, fill);
   auto t = Make(s, std::move(name), false);
   t->renderTarget_ = true;

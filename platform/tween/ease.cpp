@@ -14,9 +14,7 @@ float Power(float t, int n) {
 }
 float InPower(float t, int n) { return Power(t, n); }
 float OutPower(float t, int n) { return 1 - Power(1 - t, n); }
-float InOutPower(float t, int n) {
-  return t < 0.5f ? Power(2 * t, n) / 2 : 1 - Power(2 - 2 * t, n) / 2;
-}
+float InOutPower(float t, int n) { return t < 0.5f ? Power(2 * t, n) / 2 : 1 - Power(2 - 2 * t, n) / 2; }
 
 float InBack(float t, float s) { return t * t * ((s + 1) * t - s); }
 float OutBack(float t, float s) { return 1 - InBack(1 - t, s); }
@@ -26,9 +24,7 @@ float InOutBack(float t, float s) {
 }
 
 // Phase shift that makes the sine start at zero for the given amplitude.
-float ElasticShift(float amplitude, float period) {
-  return period / (2 * kPi) * std::asin(1 / amplitude);
-}
+float ElasticShift(float amplitude, float period) { return period / (2 * kPi) * std::asin(1 / amplitude); }
 float InElastic(float t, float a, float p) {
   float u = t - 1;
   return -(a * std::exp2(10 * u) * std::sin((u - ElasticShift(a, p)) * 2 * kPi / p));
@@ -46,8 +42,14 @@ float InOutElastic(float t, float a, float p) {
 float OutBounce(float t) {
   constexpr float n = 7.5625f, d = 2.75f;
   if (t < 1 / d) return n * t * t;
-  if (t < 2 / d) { t -= 1.5f / d; return n * t * t + 0.75f; }
-  if (t < 2.5f / d) { t -= 2.25f / d; return n * t * t + 0.9375f; }
+  if (t < 2 / d) {
+    t -= 1.5f / d;
+    return n * t * t + 0.75f;
+  }
+  if (t < 2.5f / d) {
+    t -= 2.25f / d;
+    return n * t * t + 0.9375f;
+  }
   t -= 2.625f / d;
   return n * t * t + 0.984375f;
 }
@@ -68,44 +70,73 @@ float InOutSine(float t) { return (1 - std::cos(t * kPi)) / 2; }
 
 float Inner(Ease ease, float t, float s, float p) {
   switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::InSine: return InSine(t);
-    case Ease::OutSine: return OutSine(t);
-    case Ease::InOutSine: return InOutSine(t);
-    case Ease::InQuad: return InPower(t, 2);
-    case Ease::OutQuad: return OutPower(t, 2);
-    case Ease::InOutQuad: return InOutPower(t, 2);
-    case Ease::InCubic: return InPower(t, 3);
-    case Ease::OutCubic: return OutPower(t, 3);
-    case Ease::InOutCubic: return InOutPower(t, 3);
-    case Ease::InQuart: return InPower(t, 4);
-    case Ease::OutQuart: return OutPower(t, 4);
-    case Ease::InOutQuart: return InOutPower(t, 4);
-    case Ease::InQuint: return InPower(t, 5);
-    case Ease::OutQuint: return OutPower(t, 5);
-    case Ease::InOutQuint: return InOutPower(t, 5);
-    case Ease::InExpo: return InExpo(t);
-    case Ease::OutExpo: return OutExpo(t);
-    case Ease::InOutExpo: return InOutExpo(t);
-    case Ease::InCirc: return InCirc(t);
-    case Ease::OutCirc: return OutCirc(t);
-    case Ease::InOutCirc: return InOutCirc(t);
-    case Ease::InBack: return InBack(t, s);
-    case Ease::OutBack: return OutBack(t, s);
-    case Ease::InOutBack: return InOutBack(t, s);
-    case Ease::InElastic: return InElastic(t, s, p > 0 ? p : 0.3f);
-    case Ease::OutElastic: return OutElastic(t, s, p > 0 ? p : 0.3f);
-    case Ease::InOutElastic: return InOutElastic(t, s, p > 0 ? p : 0.45f);
-    case Ease::InBounce: return InBounce(t);
-    case Ease::OutBounce: return OutBounce(t);
-    case Ease::InOutBounce: return InOutBounce(t);
+    case Ease::Linear:
+      return t;
+    case Ease::InSine:
+      return InSine(t);
+    case Ease::OutSine:
+      return OutSine(t);
+    case Ease::InOutSine:
+      return InOutSine(t);
+    case Ease::InQuad:
+      return InPower(t, 2);
+    case Ease::OutQuad:
+      return OutPower(t, 2);
+    case Ease::InOutQuad:
+      return InOutPower(t, 2);
+    case Ease::InCubic:
+      return InPower(t, 3);
+    case Ease::OutCubic:
+      return OutPower(t, 3);
+    case Ease::InOutCubic:
+      return InOutPower(t, 3);
+    case Ease::InQuart:
+      return InPower(t, 4);
+    case Ease::OutQuart:
+      return OutPower(t, 4);
+    case Ease::InOutQuart:
+      return InOutPower(t, 4);
+    case Ease::InQuint:
+      return InPower(t, 5);
+    case Ease::OutQuint:
+      return OutPower(t, 5);
+    case Ease::InOutQuint:
+      return InOutPower(t, 5);
+    case Ease::InExpo:
+      return InExpo(t);
+    case Ease::OutExpo:
+      return OutExpo(t);
+    case Ease::InOutExpo:
+      return InOutExpo(t);
+    case Ease::InCirc:
+      return InCirc(t);
+    case Ease::OutCirc:
+      return OutCirc(t);
+    case Ease::InOutCirc:
+      return InOutCirc(t);
+    case Ease::InBack:
+      return InBack(t, s);
+    case Ease::OutBack:
+      return OutBack(t, s);
+    case Ease::InOutBack:
+      return InOutBack(t, s);
+    case Ease::InElastic:
+      return InElastic(t, s, p > 0 ? p : 0.3f);
+    case Ease::OutElastic:
+      return OutElastic(t, s, p > 0 ? p : 0.3f);
+    case Ease::InOutElastic:
+      return InOutElastic(t, s, p > 0 ? p : 0.45f);
+    case Ease::InBounce:
+      return InBounce(t);
+    case Ease::OutBounce:
+      return OutBounce(t);
+    case Ease::InOutBounce:
+      return InOutBounce(t);
   }
   return t;
 }
 
-bool IsElastic(Ease ease) {
-  return ease == Ease::InElastic || ease == Ease::OutElastic || ease == Ease::InOutElastic;
-}
+bool IsElastic(Ease ease) { return ease == Ease::InElastic || ease == Ease::OutElastic || ease == Ease::InOutElastic; }
 
 }  // namespace
 

@@ -50,14 +50,14 @@ Tween PunchScale(Transform& t, Vec3 punch, float seconds, int vibrato, float ela
 }
 
 Tween PunchPosition(Transform& t, Vec3 punch, float seconds, int vibrato, float elasticity) {
-  return Bind(Tween::Punch([&t] { return t.localPosition(); }, [&t](Vec3 v) { t.SetLocalPosition(v); }, punch,
-                           seconds, vibrato, elasticity),
+  return Bind(Tween::Punch([&t] { return t.localPosition(); }, [&t](Vec3 v) { t.SetLocalPosition(v); }, punch, seconds,
+                           vibrato, elasticity),
               t.gameObject());
 }
 
 Tween Path(Transform& t, std::vector<Vec3> points, float seconds, PathSettings settings) {
-  return Bind(Tween::Path([&t] { return t.position(); }, [&t](Vec3 v) { t.SetPosition(v); }, std::move(points),
-                          seconds, settings),
+  return Bind(Tween::Path([&t] { return t.position(); }, [&t](Vec3 v) { t.SetPosition(v); }, std::move(points), seconds,
+                          settings),
               t.gameObject());
 }
 

@@ -23,8 +23,8 @@ class PathCurve {
 
   std::vector<Vec3> points_;
   PathType type_ = PathType::Linear;
-  int samples_ = 1;               // per segment
-  std::vector<float> lengths_;   // cumulative length at each sample, from 0
+  int samples_ = 1;             // per segment
+  std::vector<float> lengths_;  // cumulative length at each sample, from 0
 };
 
 }  // namespace engine::detail

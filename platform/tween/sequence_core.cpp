@@ -14,8 +14,8 @@ SequenceCore::~SequenceCore() {
 
 void SequenceCore::Add(double start, std::shared_ptr<TweenCore> child) {
   double end = start + child->Span();
-  auto at = std::upper_bound(children_.begin(), children_.end(), start,
-                             [](double s, const Child& c) { return s < c.start; });
+  auto at =
+      std::upper_bound(children_.begin(), children_.end(), start, [](double s, const Child& c) { return s < c.start; });
   child->SetParent(this);
   children_.insert(at, Child{start, std::move(child)});
   duration_ = std::max(duration_, end);

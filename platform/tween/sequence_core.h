@@ -55,7 +55,7 @@ class SequenceCore final : public TweenCore {
   std::vector<Child> children_;
   double duration_ = 0;
   double lastStart_ = 0;
-  int64_t loop_ = 0;             // playhead: loop and position within it
+  int64_t loop_ = 0;  // playhead: loop and position within it
   double pos_ = kBeforeStart;
 };
 

@@ -270,47 +270,47 @@ std::shared_ptr<detail::TweenCore> TweenManager::Add(std::shared_ptr<detail::Twe
 
 Tween TweenManager::To(TweenGetter<float> get, TweenSetter<float> set, float end, float duration) {
   assert(get && set);
-  return Tween(Add(std::make_shared<detail::ValueCore<float>>(std::move(get), std::move(set), end,
-                                                              CheckedDuration(duration))));
+  return Tween(
+      Add(std::make_shared<detail::ValueCore<float>>(std::move(get), std::move(set), end, CheckedDuration(duration))));
 }
 Tween TweenManager::To(TweenGetter<Vec2> get, TweenSetter<Vec2> set, Vec2 end, float duration) {
   assert(get && set);
-  return Tween(Add(std::make_shared<detail::ValueCore<Vec2>>(std::move(get), std::move(set), end,
-                                                             CheckedDuration(duration))));
+  return Tween(
+      Add(std::make_shared<detail::ValueCore<Vec2>>(std::move(get), std::move(set), end, CheckedDuration(duration))));
 }
 Tween TweenManager::To(TweenGetter<Vec3> get, TweenSetter<Vec3> set, Vec3 end, float duration) {
   assert(get && set);
-  return Tween(Add(std::make_shared<detail::ValueCore<Vec3>>(std::move(get), std::move(set), end,
-                                                             CheckedDuration(duration))));
+  return Tween(
+      Add(std::make_shared<detail::ValueCore<Vec3>>(std::move(get), std::move(set), end, CheckedDuration(duration))));
 }
 Tween TweenManager::To(TweenGetter<Color> get, TweenSetter<Color> set, Color end, float duration) {
   assert(get && set);
-  return Tween(Add(std::make_shared<detail::ValueCore<Color>>(std::move(get), std::move(set), end,
-                                                              CheckedDuration(duration))));
+  return Tween(
+      Add(std::make_shared<detail::ValueCore<Color>>(std::move(get), std::move(set), end, CheckedDuration(duration))));
 }
 
 Tween TweenManager::ToAlpha(TweenGetter<Color> get, TweenSetter<Color> set, float endAlpha, float duration) {
   assert(get && set);
-  return Tween(Add(std::make_shared<detail::AlphaCore>(std::move(get), std::move(set), endAlpha,
-                                                       CheckedDuration(duration))));
+  return Tween(
+      Add(std::make_shared<detail::AlphaCore>(std::move(get), std::move(set), endAlpha, CheckedDuration(duration))));
 }
 
-Tween TweenManager::Punch(TweenGetter<float> get, TweenSetter<float> set, float punch, float duration,
-                          int vibrato, float elasticity) {
+Tween TweenManager::Punch(TweenGetter<float> get, TweenSetter<float> set, float punch, float duration, int vibrato,
+                          float elasticity) {
   assert(get && set);
   return Tween(Add(std::make_shared<detail::PunchCore<float>>(std::move(get), std::move(set), punch,
                                                               CheckedDuration(duration), vibrato, elasticity)));
 }
 
-Tween TweenManager::Punch(TweenGetter<Vec3> get, TweenSetter<Vec3> set, Vec3 punch, float duration,
-                          int vibrato, float elasticity) {
+Tween TweenManager::Punch(TweenGetter<Vec3> get, TweenSetter<Vec3> set, Vec3 punch, float duration, int vibrato,
+                          float elasticity) {
   assert(get && set);
   return Tween(Add(std::make_shared<detail::PunchCore<Vec3>>(std::move(get), std::move(set), punch,
                                                              CheckedDuration(duration), vibrato, elasticity)));
 }
 
-Tween TweenManager::Path(TweenGetter<Vec3> get, TweenSetter<Vec3> set, std::vector<Vec3> points,
-                         float duration, PathSettings settings) {
+Tween TweenManager::Path(TweenGetter<Vec3> get, TweenSetter<Vec3> set, std::vector<Vec3> points, float duration,
+                         PathSettings settings) {
   assert(get && set);
   if (points.empty()) Log::Warning("tween: path without points, the value stays where it is");
   return Tween(Add(std::make_shared<detail::PathCore>(std::move(get), std::move(set), std::move(points),

@@ -75,12 +75,12 @@ class Tween {
   static Tween To(TweenGetter<Vec3> get, TweenSetter<Vec3> set, Vec3 end, float duration);
   static Tween To(TweenGetter<Color> get, TweenSetter<Color> set, Color end, float duration);
   static Tween ToAlpha(TweenGetter<Color> get, TweenSetter<Color> set, float endAlpha, float duration);
-  static Tween Punch(TweenGetter<float> get, TweenSetter<float> set, float punch, float duration,
-                     int vibrato = 10, float elasticity = 1);
-  static Tween Punch(TweenGetter<Vec3> get, TweenSetter<Vec3> set, Vec3 punch, float duration,
-                     int vibrato = 10, float elasticity = 1);
-  static Tween Path(TweenGetter<Vec3> get, TweenSetter<Vec3> set, std::vector<Vec3> points,
-                    float duration, PathSettings settings = {});
+  static Tween Punch(TweenGetter<float> get, TweenSetter<float> set, float punch, float duration, int vibrato = 10,
+                     float elasticity = 1);
+  static Tween Punch(TweenGetter<Vec3> get, TweenSetter<Vec3> set, Vec3 punch, float duration, int vibrato = 10,
+                     float elasticity = 1);
+  static Tween Path(TweenGetter<Vec3> get, TweenSetter<Vec3> set, std::vector<Vec3> points, float duration,
+                    PathSettings settings = {});
 
  protected:
   explicit Tween(std::weak_ptr<detail::TweenCore> core) : core_(std::move(core)) {}
@@ -134,10 +134,10 @@ class TweenManager {
   Tween ToAlpha(TweenGetter<Color> get, TweenSetter<Color> set, float endAlpha, float duration);
   // A decaying shake around the start value that ends exactly on it. vibrato: swings per
   // second; elasticity 0..1: how far it swings back past the start (0: never).
-  Tween Punch(TweenGetter<float> get, TweenSetter<float> set, float punch, float duration,
-              int vibrato = 10, float elasticity = 1);
-  Tween Punch(TweenGetter<Vec3> get, TweenSetter<Vec3> set, Vec3 punch, float duration,
-              int vibrato = 10, float elasticity = 1);
+  Tween Punch(TweenGetter<float> get, TweenSetter<float> set, float punch, float duration, int vibrato = 10,
+              float elasticity = 1);
+  Tween Punch(TweenGetter<Vec3> get, TweenSetter<Vec3> set, Vec3 punch, float duration, int vibrato = 10,
+              float elasticity = 1);
   // From the current value through `points`; the ease runs over the whole path length,
   // so the speed does not jump between segments. Eases beyond 0..1 stop at the ends.
   Tween Path(TweenGetter<Vec3> get, TweenSetter<Vec3> set, std::vector<Vec3> points, float duration,

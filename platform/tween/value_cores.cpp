@@ -47,9 +47,11 @@ void AlphaCore::Apply(float progress) {
 }
 
 template <class T>
-PunchCore<T>::PunchCore(TweenGetter<T> get, TweenSetter<T> set, T punch, float duration, int vibrato,
-                        float elasticity)
-    : EasedCore(duration), get_(std::move(get)), set_(std::move(set)), punch_(punch),
+PunchCore<T>::PunchCore(TweenGetter<T> get, TweenSetter<T> set, T punch, float duration, int vibrato, float elasticity)
+    : EasedCore(duration),
+      get_(std::move(get)),
+      set_(std::move(set)),
+      punch_(punch),
       swings_(std::max(1, static_cast<int>(std::lround(vibrato * duration)))),
       elasticity_(Clamp01(elasticity)) {}
 

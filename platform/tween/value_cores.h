@@ -77,7 +77,10 @@ class PathCore final : public EasedCore {
  public:
   PathCore(TweenGetter<Vec3> get, TweenSetter<Vec3> set, std::vector<Vec3> points, float duration,
            PathSettings settings)
-      : EasedCore(duration), get_(std::move(get)), set_(std::move(set)), points_(std::move(points)),
+      : EasedCore(duration),
+        get_(std::move(get)),
+        set_(std::move(set)),
+        points_(std::move(points)),
         settings_(settings) {}
 
  protected:

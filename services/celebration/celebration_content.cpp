@@ -3,10 +3,10 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/random.h"
 #include "platform/ui/ui.h"
+#include "services/behaviours/palette.h"
 #include "services/behaviours/timed_behaviours.h"
 #include "services/celebration/celebration_effects.h"
 #include "services/texts/set_text.h"
-#include "services/behaviours/palette.h"
 
 namespace cloudhop {
 namespace {

@@ -1,7 +1,8 @@
 // The real scene, played the way a child plays it: fingers on the screen.
+#include "games/piano/piano_scene.h"
+
 #include <gtest/gtest.h>
 
-#include "games/piano/piano_scene.h"
 #include "games/piano/song_text.h"
 #include "games/piano/tests/piano_test_util.h"
 #include "platform/anim/animator.h"

@@ -107,10 +107,12 @@ struct MiniPiano : PianoWorld {
       key.SetAnchoredPosition({kKeyLength, KeyY(static_cast<int>(k))});
       auto* image = o->AddComponent<engine::Image>();
       clips.push_back(Tone(2, names[k].c_str()));
-      keys.push_back(o->AddComponent<TeclaPiano>(
-          TeclaSettings{.image = image, .audioClip = clips.back(), .delay = delay, .notaIdx = static_cast<int>(k),
-                        .keyPressedColor = pressed},
-          TeclaPianoSettings{.highlightColor = highlight}));
+      keys.push_back(o->AddComponent<TeclaPiano>(TeclaSettings{.image = image,
+                                                               .audioClip = clips.back(),
+                                                               .delay = delay,
+                                                               .notaIdx = static_cast<int>(k),
+                                                               .keyPressedColor = pressed},
+                                                 TeclaPianoSettings{.highlightColor = highlight}));
     }
     // The strip rests at the viewport's middle, not at its pivot: starting a song moves it down there.
     engine::GameObject* viewport = Box("Viewport", {kKeyLength, 0, 680, 1700}, canvas);
@@ -191,8 +193,10 @@ struct MiniPiano : PianoWorld {
   void PlayToTheEnd() {
     for (int guard = 0; piano->isPlayingSong() && guard < 2000; ++guard) {
       TeclaPiano* key = keys[CurrentKey()];
-      if (key->isOn) Frames(1);
-      else Press(CurrentKey());
+      if (key->isOn)
+        Frames(1);
+      else
+        Press(CurrentKey());
     }
   }
 

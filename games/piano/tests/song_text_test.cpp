@@ -1,8 +1,8 @@
+#include "games/piano/song_text.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
-
-#include "games/piano/song_text.h"
 
 namespace cloudhop {
 namespace {
@@ -30,9 +30,9 @@ TEST(PianoSongText, DurationsAreWholeNumbersOrFractions) {
     std::optional<float> value;
   };
   const Case cases[] = {
-      {"4", 4.0f},     {" 8 ", 8.0f},   {"16", 16.0f}, {"3/2", 1.5f},       {" 3 / 2 ", 1.5f}, {"8/3", 8.0f / 3},
-      {"1", 1.0f},     {"x", {}},       {"", {}},      {"3/0", {}},         {"4.5", {}},       {"4/", {}},
-      {"/2", {}},      {"1/2/3", {}},   {"4q", {}},
+      {"4", 4.0f},       {" 8 ", 8.0f}, {"16", 16.0f}, {"3/2", 1.5f}, {" 3 / 2 ", 1.5f},
+      {"8/3", 8.0f / 3}, {"1", 1.0f},   {"x", {}},     {"", {}},      {"3/0", {}},
+      {"4.5", {}},       {"4/", {}},    {"/2", {}},    {"1/2/3", {}}, {"4q", {}},
   };
   for (const Case& c : cases) {
     std::optional<float> got = ParseDuration(c.entry);

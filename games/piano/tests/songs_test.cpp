@@ -18,7 +18,7 @@ struct Tune {
   const char* title;
   const char* notes;  // resource names, as the scene lists them
   const char* durations;
-  int keyNote;        // semitones above C4 of degree 1
+  int keyNote;  // semitones above C4 of degree 1
   const char* melody;
 };
 

@@ -103,7 +103,8 @@ TEST(PianoGloms, EveryShowMakesEveryGlomDance) {
   std::vector<engine::Animator*> gloms;
   Piano_GlomsAnimatorTriggerSettings s;
   for (int i = 0; i < 3; ++i) {
-    gloms.push_back(w.e.CreateObject("Glom")->AddComponent<engine::Animator>(engine::AnimatorSettings{.controller = controller}));
+    gloms.push_back(
+        w.e.CreateObject("Glom")->AddComponent<engine::Animator>(engine::AnimatorSettings{.controller = controller}));
     s._animators.emplace_back(gloms.back());
   }
   engine::GameObject* panel = w.e.CreateObject("Celebration");

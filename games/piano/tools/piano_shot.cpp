@@ -1,7 +1,8 @@
 // Headless pictures of the piano:
 //   piano_shot OUT.png [free|song|press|celebration] [WIDTHxHEIGHT] [NOTES] [SEED]
 // free: the piano as it opens; song: a song started and NOTES of it played;
-// press: two keys held down at once (a white and a black one) and a black key highlighted; celebration: a second into the celebration.
+// press: two keys held down at once (a white and a black one) and a black key highlighted; celebration: a second into
+// the celebration.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -105,8 +106,10 @@ int main(int argc, char** argv) {
       piano->StartSong();
       Steps(e, 0.2f);
       while (cloudhop::Tecla* key = NextKey(*piano)) {
-        if (!key->isOn) Tap(e, input, KeyCentre(*key));
-        else e.Step(kFrame);
+        if (!key->isOn)
+          Tap(e, input, KeyCentre(*key));
+        else
+          e.Step(kFrame);
       }
       Steps(e, 1.2f);
     }

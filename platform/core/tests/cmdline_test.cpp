@@ -1,13 +1,14 @@
-#include <gtest/gtest.h>
-
 #include "platform/core/cmdline.h"
+
+#include <gtest/gtest.h>
 
 namespace engine {
 namespace {
 
 TEST(CommandLine, GoodArguments) {
   auto r = ParseCommandLine({"--headless", "--scene", "Laberinto", "--frames=120", "--seed", "9", "--size", "1080x1920",
-                             "--lang", "ru", "--mute", "--data-dir", "/tmp/d", "--input", "in.txt", "--screenshot", "s.png"});
+                             "--lang", "ru", "--mute", "--data-dir", "/tmp/d", "--input", "in.txt", "--screenshot",
+                             "s.png"});
   ASSERT_TRUE(r.ok()) << r.error;
   const LaunchOptions& o = r.options;
   EXPECT_TRUE(o.headless);

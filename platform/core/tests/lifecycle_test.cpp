@@ -97,7 +97,8 @@ TEST(Lifecycle, DestroyDuringIterationSkipsTheRestSafely) {
   Journal j;
   Engine e;
   std::vector<Probe*> probes;
-  for (int i = 0; i < 4; ++i) probes.push_back(e.CreateObject("o" + std::to_string(i))->AddComponent<Probe>(j, std::to_string(i)));
+  for (int i = 0; i < 4; ++i)
+    probes.push_back(e.CreateObject("o" + std::to_string(i))->AddComponent<Probe>(j, std::to_string(i)));
   e.Step(kFrame);
   j.clear();
   // Object 1 destroys objects 2 (at once) and 0 (already updated) during its update.
@@ -141,7 +142,8 @@ TEST(Lifecycle, DestroyingAComponentKeepsItsObject) {
   e.Destroy(p);
   EXPECT_EQ(o->GetComponent<Probe>(), nullptr) << "a component being destroyed is no longer found";
   e.Step(kFrame);
-  EXPECT_EQ(Only(j, "p"), (Journal{"Awake", "OnEnable", "Start", "FixedUpdate", "Update", "LateUpdate", "OnDisable", "OnDestroy"}));
+  EXPECT_EQ(Only(j, "p"),
+            (Journal{"Awake", "OnEnable", "Start", "FixedUpdate", "Update", "LateUpdate", "OnDisable", "OnDestroy"}));
   EXPECT_TRUE(o->alive());
   EXPECT_TRUE(o->components().empty());
 }
@@ -209,8 +211,8 @@ TEST(FrameOrder, PhasesRunInTheDocumentedOrder) {
   e.Step(kFrame);
   j.clear();
   e.Step(kFrame);
-  EXPECT_EQ(j, (Journal{"input", "pointer", "physics", "routine", "invoke", "tweens", "layout", "render",
-                        "endroutine", "end"}));
+  EXPECT_EQ(j, (Journal{"input", "pointer", "physics", "routine", "invoke", "tweens", "layout", "render", "endroutine",
+                        "end"}));
 }
 
 TEST(FrameOrder, FixedStepsFollowElapsedTime) {
@@ -225,7 +227,10 @@ TEST(FrameOrder, FixedStepsFollowElapsedTime) {
   Engine e;
   auto* c = e.CreateObject("c")->AddComponent<Counter>();
   e.Step(0.0f);  // Start
-  const struct { float frame; int steps; } cases[] = {{0.05f, 2}, {0.01f, 1}, {0.01f, 0}, {0.04f, 2}, {0.02f, 1}};
+  const struct {
+    float frame;
+    int steps;
+  } cases[] = {{0.05f, 2}, {0.01f, 1}, {0.01f, 0}, {0.04f, 2}, {0.02f, 1}};
   for (auto [frame, steps] : cases) {
     int before = c->fixed;
     e.Step(frame);

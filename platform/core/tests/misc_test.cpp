@@ -16,12 +16,17 @@ TEST(NotificationTest, RemovalDuringDispatchIsSafe) {
   Notification<int>::Id second = 0;
   n.Add([&](int) {
     calls.push_back("first");
-    n.Remove(second);                                         // a later one, not yet called
-    n.Add([&](int) { calls.push_back("added"); });            // takes part from the next dispatch
+    n.Remove(second);                               // a later one, not yet called
+    n.Add([&](int) { calls.push_back("added"); });  // takes part from the next dispatch
   });
   second = n.Add([&](int) { calls.push_back("second"); });
   int owner = 0;
-  n.Add([&](int v) { calls.push_back("third " + std::to_string(v)); n.RemoveOwner(&owner); }, &owner);
+  n.Add(
+      [&](int v) {
+        calls.push_back("third " + std::to_string(v));
+        n.RemoveOwner(&owner);
+      },
+      &owner);
   n.Dispatch(7);
   EXPECT_EQ(calls, (std::vector<std::string>{"first", "third 7"}));
   calls.clear();
@@ -74,7 +79,9 @@ TEST(MessagesTest, NamedMessagesReachEveryHandler) {
   Engine e;
   struct Listener : Behaviour {
     int heard = 0;
-    void Awake() override { OnMessage("PlaySoundFromAnimation", [this] { ++heard; }); }
+    void Awake() override {
+      OnMessage("PlaySoundFromAnimation", [this] { ++heard; });
+    }
   };
   GameObject* o = e.CreateObject("logo");
   auto* a = o->AddComponent<Listener>();

@@ -17,10 +17,19 @@ class Probe : public Behaviour {
   std::function<void()> onStart;
 
  protected:
-  void Awake() override { Note("Awake"); if (onAwake) onAwake(); }
+  void Awake() override {
+    Note("Awake");
+    if (onAwake) onAwake();
+  }
   void OnEnable() override { Note("OnEnable"); }
-  void Start() override { Note("Start"); if (onStart) onStart(); }
-  void Update() override { Note("Update"); if (onUpdate) onUpdate(); }
+  void Start() override {
+    Note("Start");
+    if (onStart) onStart();
+  }
+  void Update() override {
+    Note("Update");
+    if (onUpdate) onUpdate();
+  }
   void FixedUpdate() override { Note("FixedUpdate"); }
   void LateUpdate() override { Note("LateUpdate"); }
   void OnDisable() override { Note("OnDisable"); }

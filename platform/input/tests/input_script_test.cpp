@@ -1,3 +1,5 @@
+#include "platform/input/input_script.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -6,7 +8,6 @@
 #include <fstream>
 
 #include "platform/input/input.h"
-#include "platform/input/input_script.h"
 #include "platform/input/testing.h"
 
 namespace engine {

@@ -1,9 +1,10 @@
+#include "platform/input/input.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/input/input.h"
 #include "platform/input/testing.h"
 #include "platform/render/renderer.h"
 
@@ -98,8 +99,8 @@ TEST_F(InputTest, TouchPhasesFollowTheFinger) {
     Vec2 position, delta;
   };
   const std::vector<Want> want = {
-      {TouchPhase::Began, {100, 200}, {0, 0}},     {TouchPhase::Stationary, {100, 200}, {0, 0}},
-      {TouchPhase::Moved, {150, 180}, {50, -20}},  {TouchPhase::Stationary, {150, 180}, {0, 0}},
+      {TouchPhase::Began, {100, 200}, {0, 0}},    {TouchPhase::Stationary, {100, 200}, {0, 0}},
+      {TouchPhase::Moved, {150, 180}, {50, -20}}, {TouchPhase::Stationary, {150, 180}, {0, 0}},
       {TouchPhase::Ended, {160, 180}, {10, 0}},
   };
   for (size_t i = 0; i < want.size(); ++i) {

@@ -1,7 +1,8 @@
+#include "platform/physics/physics.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
-#include "platform/physics/physics.h"
 
 namespace engine {
 namespace {
@@ -97,8 +98,10 @@ TEST_F(PhysicsFixture, AMotorDrivenWheelDrivesACarOverAHill) {
     o->transform().SetPosition({at.x, at.y, 0});
     BuildScope build(e);
     o->AddComponent<Rigidbody2D>(Rigidbody2D::Settings{.mass = wheel ? 1.0f : 4.0f});
-    if (wheel) o->AddComponent<CircleCollider2D>(0.4f)->SetMaterial({.friction = 1});
-    else o->AddComponent<BoxCollider2D>(Vec2{2.4f, 0.6f});
+    if (wheel)
+      o->AddComponent<CircleCollider2D>(0.4f)->SetMaterial({.friction = 1});
+    else
+      o->AddComponent<BoxCollider2D>(Vec2{2.4f, 0.6f});
     return o;
   };
   GameObject* chassis = makeBody("Chassis", {0, 1.2f}, false);

@@ -17,8 +17,13 @@ TEST(Base64Test, KnownVectorsBothWays) {
     const char* plain;
     const char* encoded;
   };
-  const std::vector<Case> cases = {{"", ""},         {"f", "Zg=="},       {"fo", "Zm8="},       {"foo", "Zm9v"},
-                                   {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}};
+  const std::vector<Case> cases = {{"", ""},
+                                   {"f", "Zg=="},
+                                   {"fo", "Zm8="},
+                                   {"foo", "Zm9v"},
+                                   {"foob", "Zm9vYg=="},
+                                   {"fooba", "Zm9vYmE="},
+                                   {"foobar", "Zm9vYmFy"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.plain);
     EXPECT_EQ(Base64Encode(Bytes(c.plain)), c.encoded);

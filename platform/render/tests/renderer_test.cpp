@@ -45,7 +45,8 @@ TEST(RendererTest, SoftwareFallbackDrawsTheSamePicture) {
     sprite->transform().SetRotation(30);
     sprite->color = Color(1, 1, 1, 0.75f);
     DrawCommand clipped;
-    clipped.vertices = {{{0, 0}, {0, 0}, Color::Hex(kBlue)}, {{200, 0}, {1, 0}, Color::Hex(kBlue)},
+    clipped.vertices = {{{0, 0}, {0, 0}, Color::Hex(kBlue)},
+                        {{200, 0}, {1, 0}, Color::Hex(kBlue)},
                         {{0, 200}, {0, 1}, Color::Hex(kBlue)}};
     clipped.clip = SDL_Rect{10, 10, 40, 40};
     scene.renderer->Submit(clipped);
@@ -94,7 +95,9 @@ TEST(RendererTest, SpriteSettingsShowInThePixels) {
   };
   const std::vector<Case> cases = {
       {"pivot at the bottom-left puts the sprite up and right of its position",
-       [](HeadlessScene& s) { s.AddSprite(SolidTexture(100, 100, kRed))->pivot = {0, 0}; },
+       [](HeadlessScene& s) {
+         s.AddSprite(SolidTexture(100, 100, kRed))->pivot = {0, 0};
+       },
        {{270 + 10, 480 - 10, kRed}, {270 + 90, 480 - 90, kRed}, {270 - 10, 480 + 10, kBackground}}},
       {"half the pixels per unit doubles the size",
        [](HeadlessScene& s) { s.AddSprite(SolidTexture(100, 100, kRed))->pixelsPerUnit = 50; },
@@ -115,7 +118,9 @@ TEST(RendererTest, SpriteSettingsShowInThePixels) {
        },
        {{270 - 40, 480, kGreen}, {270 + 40, 480, kGreen}, {270 + 52, 480, kBackground}}},
       {"position in world units, y up",
-       [](HeadlessScene& s) { s.AddSprite(SolidTexture(100, 100, kRed), {1, 2, 0}); },
+       [](HeadlessScene& s) {
+         s.AddSprite(SolidTexture(100, 100, kRed), {1, 2, 0});
+       },
        {{270 + 96, 480 - 192, kRed}, {270, 480, kBackground}}},
       {"rotation and scale come from the transform",
        [](HeadlessScene& s) {
@@ -198,7 +203,7 @@ TEST(RendererTest, SubmittedCommandsSortAboveSpritesAndClip) {
   under.sortKey = WorldSortKey(-1, 0);
   DrawCommand empty = quad(0, 0, 540, 960, kWhite);
   empty.sortKey = UiSortKey(5, 0);
-  empty.clip = SDL_Rect{0, 0, 0, 0};  // an empty mask hides everything
+  empty.clip = SDL_Rect{0, 0, 0, 0};                  // an empty mask hides everything
   DrawCommand corner = quad(0, 0, 540, 960, kWhite);  // same texture as `ui`, its own clip
   corner.sortKey = UiSortKey(0, 1);
   corner.clip = SDL_Rect{400, 0, 140, 50};
@@ -254,7 +259,8 @@ TEST(RendererTest, LetterboxedWindowDrawsIntoTheGameArea) {
     EXPECT_EQ(scene.renderer->windowSize(), Vec2(float(c.area.w), float(c.area.h)));
     scene.AddSprite(SolidTexture(20, 20, kRed), {2, 4, 0});
     DrawCommand clipped;
-    clipped.vertices = {{{0, 0}, {0, 0}, Color::Hex(kGreen)}, {{50, 0}, {1, 0}, Color::Hex(kGreen)},
+    clipped.vertices = {{{0, 0}, {0, 0}, Color::Hex(kGreen)},
+                        {{50, 0}, {1, 0}, Color::Hex(kGreen)},
                         {{0, 50}, {0, 1}, Color::Hex(kGreen)}};
     clipped.clip = SDL_Rect{0, 0, 10, 10};
     scene.renderer->Submit(clipped);

@@ -22,10 +22,8 @@ struct PunchCase {
 TEST(Punch, EndsExactlyOnItsStartValue) {
   // Steps that do not divide the duration, and eases that overshoot.
   const PunchCase cases[] = {
-      {"default", 0.3f, 10, 1, Ease::OutQuad, 1 / 60.f},
-      {"slow frames", 0.5f, 10, 1, Ease::Linear, 0.07f},
-      {"no elasticity", 0.4f, 6, 0, Ease::OutQuad, 1 / 30.f},
-      {"one swing", 1, 1, 0.5f, Ease::OutBack, 0.11f},
+      {"default", 0.3f, 10, 1, Ease::OutQuad, 1 / 60.f},         {"slow frames", 0.5f, 10, 1, Ease::Linear, 0.07f},
+      {"no elasticity", 0.4f, 6, 0, Ease::OutQuad, 1 / 30.f},    {"one swing", 1, 1, 0.5f, Ease::OutBack, 0.11f},
       {"elastic ease", 0.6f, 20, 1, Ease::OutElastic, 1 / 60.f},
   };
   for (const PunchCase& c : cases) {
@@ -33,11 +31,11 @@ TEST(Punch, EndsExactlyOnItsStartValue) {
     Vec3 scale{0.7f, 1.3f, 1};
     const Vec3 start = scale;
     float f = -2.5f;
-    Tween ts = m.Punch([&] { return scale; }, [&](Vec3 v) { scale = v; }, Vec3{0.25f, -0.5f, 0}, c.duration,
-                       c.vibrato, c.elasticity)
+    Tween ts = m.Punch([&] { return scale; }, [&](Vec3 v) { scale = v; }, Vec3{0.25f, -0.5f, 0}, c.duration, c.vibrato,
+                       c.elasticity)
                    .SetEase(c.ease);
-    Tween tf = m.Punch([&] { return f; }, [&](float v) { f = v; }, 3, c.duration, c.vibrato, c.elasticity)
-                   .SetEase(c.ease);
+    Tween tf =
+        m.Punch([&] { return f; }, [&](float v) { f = v; }, 3, c.duration, c.vibrato, c.elasticity).SetEase(c.ease);
     bool moved = false;
     for (int i = 0; i < 1000 && (ts.IsActive() || tf.IsActive()); ++i) {
       m.Update(c.dt, c.dt);

@@ -73,11 +73,9 @@ TEST_F(SequenceTimeline, EveryElementStartsAndEndsAtItsExactTime) {
   EXPECT_FLOAT_EQ(a, 5) << "A is halfway at 1.0 s";
   RunUntil(3.0, 0.125f);
   const std::vector<Event> expected = {
-      {0.125, "seq start"}, {0.5, "A start"}, {0.5, "B start"}, {0.75, "D start"},
-      {1.0, "B end"},       {1.0, "D end"},   {1.5, "A end"},   {1.75, "cb2"},
-      {1.75, "E start"},    {1.75, "F start"}, {2.0, "E end"},   {2.0, "F end"},
-      {2.0, "cb1"},         {2.0, "C start"},
-      {2.5, "C end"},       {2.5, "seq end"},
+      {0.125, "seq start"}, {0.5, "A start"}, {0.5, "B start"},  {0.75, "D start"}, {1.0, "B end"}, {1.0, "D end"},
+      {1.5, "A end"},       {1.75, "cb2"},    {1.75, "E start"}, {1.75, "F start"}, {2.0, "E end"}, {2.0, "F end"},
+      {2.0, "cb1"},         {2.0, "C start"}, {2.5, "C end"},    {2.5, "seq end"},
   };
   EXPECT_EQ(events, expected);
   EXPECT_FALSE(s.IsActive());
@@ -89,10 +87,9 @@ TEST_F(SequenceTimeline, OneLongStepRunsEverythingInTimelineOrder) {
   Step(3);
   std::vector<std::string> order;
   for (const Event& ev : events) order.push_back(ev.what);
-  const std::vector<std::string> expected = {"seq start", "A start", "B start", "D start", "B end",
-                                             "D end",     "A end",   "cb2",     "E start", "F start",
-                                             "E end",     "F end",   "cb1",     "C start", "C end",
-                                             "seq end"};
+  const std::vector<std::string> expected = {"seq start", "A start", "B start", "D start", "B end", "D end",
+                                             "A end",     "cb2",     "E start", "F start", "E end", "F end",
+                                             "cb1",       "C start", "C end",   "seq end"};
   EXPECT_EQ(order, expected);
 }
 
@@ -100,7 +97,9 @@ TEST_F(SequenceTest, ChainedTweensOfOneValueCarryTheLeftover) {
   float v = 0;
   float secondStartedFrom = -1;
   int firstWrites = 0;
-  auto to = [&](float end) { return manager.To([&] { return v; }, [&](float x) { v = x; }, end, 1).SetEase(Ease::Linear); };
+  auto to = [&](float end) {
+    return manager.To([&] { return v; }, [&](float x) { v = x; }, end, 1).SetEase(Ease::Linear);
+  };
   Sequence s = manager.CreateSequence();
   s.Append(to(10).OnUpdate([&] { ++firstWrites; }))
       .Append(to(20).OnStart([&] { secondStartedFrom = v; }))
@@ -225,7 +224,7 @@ TEST_F(SequenceTest, SequencesNestInsideSequences) {
   EXPECT_EQ(a, 0) << "the restart rewound the inner sequence's tween";
   RunUntil(4.5, 0.25f);
   // A's start value is read once: the second loop rewinds it instead of starting it again.
-  const std::vector<Event> expected = {{1.5, "inner cb"}, {1.5, "A start"}, {2.0, "A end"}, {2.0, "outer cb"},
+  const std::vector<Event> expected = {{1.5, "inner cb"}, {1.5, "A start"}, {2.0, "A end"},   {2.0, "outer cb"},
                                        {3.5, "inner cb"}, {4.0, "A end"},   {4.0, "outer cb"}};
   EXPECT_EQ(events, expected);
   EXPECT_FALSE(outer.IsActive());

@@ -314,10 +314,15 @@ TEST_F(TweenTest, ASetterThatDestroysItsTargetEndsTheTweenThere) {
   auto target = std::make_unique<Target>();
   Target* p = target.get();
   int updates = 0, done = 0;
-  manager.To([p] { return p->x; }, [&target](float v) {
-        if (v >= 1) target.reset();
-        else target->x = v;
-      }, 1, 0.5f)
+  manager
+      .To([p] { return p->x; },
+          [&target](float v) {
+            if (v >= 1)
+              target.reset();
+            else
+              target->x = v;
+          },
+          1, 0.5f)
       .SetTarget(p, p->life.token())
       .OnUpdate([&] { ++updates; })
       .OnComplete([&] { ++done; });
@@ -379,7 +384,12 @@ TEST_F(TweenTest, CallbacksMayKillOrCompleteAnyTweenIncludingTheirOwn) {
   Tween quitterTween;
   // Runs first in the frame and kills a tween that comes later in the same frame.
   Move(10, 1).OnUpdate([&] { laterTween.Kill(); });
-  laterTween = manager.To([&] { return later; }, [&](float v) { later = v; ++laterSets; }, 10, 1);
+  laterTween = manager.To([&] { return later; },
+                          [&](float v) {
+                            later = v;
+                            ++laterSets;
+                          },
+                          10, 1);
   selfTween = manager.To([&] { return self; }, [&](float v) { self = v; }, 10, 1)
                   .OnUpdate([&] {
                     if (self > 0) selfTween.Complete();

@@ -141,9 +141,9 @@ TEST(TextTables, LanguagePickerShowsEachLanguageInItsOwnNameEverywhere) {
 
 TEST(TextTables, EveryMenuGameHasAName) {
   // The menu's game kinds, upper-snake-cased after "MENU_GAME_".
-  const char* kinds[] = {"PLANE_OPERATION", "PAINT", "PAIRS_OF_CARDS", "PUZZLE", "WOODEN_BLOCKS",
-                         "RACING_CARS", "MAZE", "FIND_IN_IMAGE", "MATCH", "CARRILES",
-                         "AIR_HOCKEY", "MATCH3", "PIANO", "CUT_THE_FRUITS"};
+  const char* kinds[] = {"PLANE_OPERATION", "PAINT",  "PAIRS_OF_CARDS", "PUZZLE",        "WOODEN_BLOCKS",
+                         "RACING_CARS",     "MAZE",   "FIND_IN_IMAGE",  "MATCH",         "CARRILES",
+                         "AIR_HOCKEY",      "MATCH3", "PIANO",          "CUT_THE_FRUITS"};
   const std::vector<CsvRow> rows = ReadCsv(Load(kTables[0]));
   for (const char* kind : kinds) {
     EXPECT_NE(FindCode(rows, std::string("MENU_GAME_") + kind), nullptr) << kind;
@@ -215,10 +215,9 @@ TEST_F(TextFonts, ComfortaaHasEveryCharacterOfTheLatinTitles) {
     return ends_with("_TITLE") || code.rfind("MENU_GAME_", 0) == 0 || code.rfind("CHEER_", 0) == 0;
   };
   const std::string dir = CLOUDHOP_COMFORTAA_DIR;
-  ExpectCovered({dir + "Comfortaa-Regular.ttf", dir + "Comfortaa-Bold.ttf"},
-                [&](const std::string& code, const std::string& language) {
-                  return language != "RU" && is_title(code);
-                });
+  ExpectCovered(
+      {dir + "Comfortaa-Regular.ttf", dir + "Comfortaa-Bold.ttf"},
+      [&](const std::string& code, const std::string& language) { return language != "RU" && is_title(code); });
 }
 
 }  // namespace
