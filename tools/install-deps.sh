@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the content pipeline need.
+# Installs the Debian packages the build, the tests and the content pipeline need;
+# with --packaging also what makes and checks the Debian package (tools/dev package).
 # Idempotent: does nothing (and needs no network) when every package is present.
 set -euo pipefail
 
@@ -13,6 +14,7 @@ PACKAGES=(
   librsvg2-bin fluidsynth fluid-soundfont-gm sox libsox-fmt-all espeak-ng
   fonts-sil-andika fonts-comfortaa
 )
+[[ "${1:-}" == "--packaging" ]] && PACKAGES+=(dpkg-dev desktop-file-utils appstream)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

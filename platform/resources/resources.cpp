@@ -35,11 +35,7 @@ fs::path ExecutableDirectory() {
 
 fs::path DefaultRoot() {
   if (const char* env = std::getenv("CLOUDHOP_ASSET_DIR"); env && *env) return env;
-  // Installed next to the binary's folder, or beside it in a build tree.
-  fs::path exeDir = ExecutableDirectory();
-  fs::path above = exeDir.parent_path() / "assets";
-  std::error_code ec;
-  return fs::is_directory(above, ec) ? above : exeDir / "assets";
+  return RootBeside(ExecutableDirectory());
 }
 
 fs::path RootLocked(State& s) {
@@ -117,6 +113,14 @@ fs::path Root() {
   State& s = Shared();
   std::lock_guard lock(s.mutex);
   return RootLocked(s);
+}
+
+fs::path RootBeside(const fs::path& exeDir) {
+  for (fs::path candidate : {exeDir.parent_path() / "share" / "cloudhop", exeDir.parent_path() / "assets"}) {
+    std::error_code ec;
+    if (fs::is_directory(candidate, ec)) return candidate;
+  }
+  return exeDir / "assets";
 }
 
 std::optional<fs::path> Find(std::string_view name, std::span<const std::string_view> extensions) {

@@ -18,10 +18,15 @@ namespace engine::Resources {
 inline constexpr std::string_view kTextExtensions[] = {".txt", ".csv", ".json", ".tsv"};
 
 // Until set (or after setting an empty path), the root is $CLOUDHOP_ASSET_DIR,
-// else <exe dir>/../assets if it exists, else <exe dir>/assets. Setting the
-// root forgets which names were already warned about.
+// else RootBeside(<exe dir>). Setting the root forgets which names were
+// already warned about.
 void SetRoot(const std::filesystem::path& root);
 std::filesystem::path Root();
+
+// The content of a game whose executable is in `exeDir`: installed,
+// <prefix>/share/cloudhop beside <prefix>/bin; in a build tree, <build>/assets
+// beside <build>/app; else <exeDir>/assets. The first folder that exists wins.
+std::filesystem::path RootBeside(const std::filesystem::path& exeDir);
 
 // The file for name + the first of `extensions` that exists.
 std::optional<std::filesystem::path> Find(std::string_view name, std::span<const std::string_view> extensions);

@@ -196,5 +196,28 @@ TEST_F(ResourcesTest, DefaultRootComesFromTheEnvironment) {
   if (saved) setenv("CLOUDHOP_ASSET_DIR", saved->c_str(), 1);
 }
 
+TEST_F(ResourcesTest, RootBesideTheExecutableFollowsItsLayout) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> folders;  // under top_
+    const char* exeDir;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"installed prefix", {"usr/bin", "usr/share/cloudhop"}, "usr/bin", "usr/share/cloudhop"},
+      {"build tree", {"build/app", "build/assets"}, "build/app", "build/assets"},
+      {"installed wins over a stray assets folder",
+       {"opt/bin", "opt/share/cloudhop", "opt/assets"},
+       "opt/bin",
+       "opt/share/cloudhop"},
+      {"another game's share folder is not ours", {"local/bin", "local/share/other"}, "local/bin", "local/bin/assets"},
+      {"nothing found: beside the executable", {"lonely"}, "lonely", "lonely/assets"},
+  };
+  for (const Case& c : cases) {
+    for (const char* folder : c.folders) fs::create_directories(top_ / folder);
+    EXPECT_EQ(Resources::RootBeside(top_ / c.exeDir), top_ / c.expected) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace engine
