@@ -211,7 +211,7 @@ TEST_F(ResourcesTest, RootBesideTheExecutableFollowsItsLayout) {
        "opt/bin",
        "opt/share/cloudhop"},
       {"another game's share folder is not ours", {"local/bin", "local/share/other"}, "local/bin", "local/bin/assets"},
-      {"nothing found: beside the executable", {"lonely"}, "lonely", "lonely/assets"},
+      {"nothing found: beside the executable", {"empty/lonely"}, "empty/lonely", "empty/lonely/assets"},
   };
   for (const Case& c : cases) {
     for (const char* folder : c.folders) fs::create_directories(top_ / folder);
