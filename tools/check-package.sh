@@ -9,7 +9,10 @@ deb="$(realpath "$1")"
 root="$2"
 shot="${3:-menu.png}"
 
-[[ -d "$root" ]] || debootstrap --variant=minbase bookworm "$root" http://deb.debian.org/debian
+if [[ ! -d "$root" ]]; then
+  command -v debootstrap >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq debootstrap
+  debootstrap --variant=minbase bookworm "$root" http://deb.debian.org/debian
+fi
 mount -t proc proc "$root/proc"
 trap 'umount "$root/proc"' EXIT
 in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 "$@"; }
