@@ -14,7 +14,9 @@ PACKAGES=(
   librsvg2-bin fluidsynth fluid-soundfont-gm sox libsox-fmt-all espeak-ng
   fonts-sil-andika fonts-comfortaa
 )
-[[ "${1:-}" == "--packaging" ]] && PACKAGES+=(dpkg-dev desktop-file-utils appstream)
+if [[ "${1:-}" == "--packaging" ]]; then
+  PACKAGES+=(dpkg-dev desktop-file-utils appstream)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
