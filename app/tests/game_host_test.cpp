@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/tests/app_test_util.h"
+#include "games/labyrinth/lb_game_manager.h"
 #include "platform/prefs/prefs.h"
 
 namespace cloudhop::testing {
@@ -24,7 +25,7 @@ TEST(GameHost, TearsTheScenesDownWhileThePreferencesAreStillThere) {
   const auto dir = std::filesystem::temp_directory_path() / ("cloudhop_host_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   {
-    GameHost host({.renderer = false, .runtime = {.dataDir = dir, .mute = true}});
+    GameHost host({.renderer = false, .runtime = {.dataDir = dir, .mute = true}, .seed = 1});
     host.engine().LoadFirstScene("Laberinto");
     host.engine().Step(kFrame);
     host.engine().CreateObject("Progress")->AddComponent<SavesOnDestroy>();
@@ -35,6 +36,34 @@ TEST(GameHost, TearsTheScenesDownWhileThePreferencesAreStillThere) {
   }
   std::filesystem::remove_all(dir);
   engine::Log::SetEcho(true);
+}
+
+// The walls of the first maze a run deals, cell by cell.
+std::vector<int> FirstMaze(std::optional<uint64_t> seed) {
+  TestGameSettings settings = Quick();
+  settings.seed = seed;
+  TestGame game(settings);
+  game.Start("Laberinto");
+  LB_GameManager* manager = nullptr;
+  game.StepUntil(
+      [&] {
+        manager = game.engine().FindObjectOfType<LB_GameManager>();
+        return manager && manager->maze;
+      },
+      2);
+  std::vector<int> walls;
+  if (!manager || !manager->maze) return walls;
+  const MazeGeneration::Maze& maze = *manager->maze;
+  for (int x = 0; x < maze.width(); ++x)
+    for (int y = 0; y < maze.height(); ++y) walls.push_back(MazeGeneration::ToInt(maze(x, y)));
+  return walls;
+}
+
+TEST(GameHost, DealsADifferentFirstMazeEachRunUnlessSeeded) {
+  const std::vector<int> first = FirstMaze(std::nullopt), second = FirstMaze(std::nullopt);
+  ASSERT_FALSE(first.empty()) << "the labyrinth dealt a maze";
+  EXPECT_NE(first, second) << "two unseeded starts";
+  EXPECT_EQ(FirstMaze(5), FirstMaze(5)) << "--seed 5 twice";
 }
 
 TEST(GameHost, KnowsEveryGameScene) {
