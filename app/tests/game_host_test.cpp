@@ -7,6 +7,7 @@
 
 #include "app/tests/app_test_util.h"
 #include "games/labyrinth/lb_game_manager.h"
+#include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
 
 namespace cloudhop::testing {
@@ -64,6 +65,17 @@ TEST(GameHost, DealsADifferentFirstMazeEachRunUnlessSeeded) {
   ASSERT_FALSE(first.empty()) << "the labyrinth dealt a maze";
   EXPECT_NE(first, second) << "two unseeded starts";
   EXPECT_EQ(FirstMaze(5), FirstMaze(5)) << "--seed 5 twice";
+}
+
+TEST(GameHost, LeavingThePianoGivesTheMenuBackOneFinger) {
+  TestGame game(Quick());
+  game.Start("Piano");
+  game.Step(2);
+  EXPECT_TRUE(engine::Input::multiTouchEnabled()) << "the piano plays chords";
+  game.engine().LoadScene(std::string(kMainMenuScene));
+  ASSERT_TRUE(game.StepUntilScene(kMainMenuScene));
+  game.Step(2);
+  EXPECT_FALSE(engine::Input::multiTouchEnabled()) << "a resting palm presses no menu button";
 }
 
 TEST(GameHost, KnowsEveryGameScene) {

@@ -235,5 +235,56 @@ TEST(EffectsDrawing, ParticlesAndLinesShowWhereTheyAre) {
   EXPECT_EQ(frame.At(270, 480 + 288 + 30) >> 8, 0u) << "24 px either side of it";
 }
 
+// A brush of particles, a trail and a line paints into a 1024 x 1024 picture
+// through its own camera (painting), and only there.
+TEST(EffectsDrawing, RenderTargetCamerasDrawTheEffectsTheySee) {
+  Engine engine;
+  Renderer& renderer = engine.AddSystem<Renderer>(WindowSettings{.width = 540, .height = 960, .headless = true});
+  if (!renderer.ok()) GTEST_SKIP() << "no headless renderer here: " << renderer.error();
+  constexpr int kBrushLayer = 8;
+  GameObject* mainCam = engine.CreateObject("Main Camera");
+  mainCam->SetTag("MainCamera");
+  auto* screenCamera = mainCam->AddComponent<Camera>();
+  screenCamera->backgroundColor = Color::Black();
+  screenCamera->cullingMask = ~(1u << kBrushLayer);
+  auto painting = std::make_shared<RenderTarget>(1024, 1024, Color::White());
+  auto* brushCamera = engine.CreateObject("Brush Camera")->AddComponent<Camera>();
+  brushCamera->targetTexture = painting;
+  brushCamera->clearFlags = Camera::Clear::Nothing;  // strokes pile up
+  brushCamera->cullingMask = 1u << kBrushLayer;
+
+  GameObject* brush = engine.CreateObject("brush");
+  brush->SetLayer(kBrushLayer);
+  brush->AddComponent<ParticleSystem>(ParticleSettings{.looping = false,
+                                                       .randomSeed = 3,
+                                                       .startLifetime = 0.1f,
+                                                       .startSpeed = 0,
+                                                       .startSize = 1,
+                                                       .startColor = Color(1, 0, 0, 1),
+                                                       .rateOverTime = 0,
+                                                       .bursts = {{.count = 1}},
+                                                       .shape = EmitterShape::Point});
+  GameObject* stroke = engine.CreateObject("stroke");
+  stroke->SetLayer(kBrushLayer);
+  stroke->AddComponent<LineRenderer>(LineSettings{.positions = {{-3, 3, 0}, {3, 3, 0}},
+                                                  .startWidth = 0.5f,
+                                                  .endWidth = 0.5f,
+                                                  .startColor = Color(0, 0, 1, 1),
+                                                  .endColor = Color(0, 0, 1, 1)});
+  engine.Step(1.0f / 60);
+  engine.Step(1.0f / 60);
+  // 1024 px over 10 units: 102.4 px per unit, the centre at (512, 512).
+  Pixels picture = painting->ReadPixels();
+  ASSERT_EQ(picture.width, 1024);
+  EXPECT_EQ(picture.At(512, 512) >> 8, 0xFF0000u) << "the burst's particle in the painting";
+  EXPECT_EQ(picture.At(512 + 80, 512) >> 8, 0xFFFFFFu) << "half a unit wide, no more";
+  EXPECT_EQ(picture.At(512, 512 - 307) >> 8, 0x0000FFu) << "the line three units up";
+  Pixels frame = renderer.CaptureLastFrame();
+  EXPECT_EQ(frame.At(270, 480) >> 8, 0u) << "the screen's camera does not see the brush layer";
+
+  engine.Step(0.2f);  // the particle has died; what it painted stays
+  EXPECT_EQ(painting->ReadPixels().At(512, 512) >> 8, 0xFF0000u);
+}
+
 }  // namespace
 }  // namespace engine
