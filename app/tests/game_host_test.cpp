@@ -44,6 +44,7 @@ std::vector<int> FirstMaze(std::optional<uint64_t> seed) {
   TestGameSettings settings = Quick();
   settings.seed = seed;
   TestGame game(settings);
+  engine::Prefs::SetInt(LB_GameManager::PP_ColorMaster, 1);  // tutorial seen: the maze comes at once
   game.Start("Laberinto");
   LB_GameManager* manager = nullptr;
   game.StepUntil(
