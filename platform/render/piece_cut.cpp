@@ -52,10 +52,8 @@ Shape ShapeOf(const PieceEdges& e, const PieceLook& look) {
     EdgeShape shape;
     float mx, my, nx, ny;  // the edge's midpoint and outward normal
   };
-  const Side sides[] = {{e.left, 0, 0.5f, -1, 0},
-                        {e.right, 1, 0.5f, 1, 0},
-                        {e.top, 0.5f, 1, 0, 1},
-                        {e.bottom, 0.5f, 0, 0, -1}};
+  const Side sides[] = {
+      {e.left, 0, 0.5f, -1, 0}, {e.right, 1, 0.5f, 1, 0}, {e.top, 0.5f, 1, 0, 1}, {e.bottom, 0.5f, 0, 0, -1}};
   for (const Side& side : sides) {
     if (side.shape == EdgeShape::Straight) continue;
     float out = side.shape == EdgeShape::Tab ? 1.0f : -1.0f;
@@ -79,8 +77,8 @@ struct Cutter {
   const Pixels& source;
   const PieceLook& look;
   Shape shape;
-  float cellPixels;          // pixels per cell, for the pixel-sized parts of the look
-  float outside, inside;     // beyond these distances (cells) a pixel is plain
+  float cellPixels;       // pixels per cell, for the pixel-sized parts of the look
+  float outside, inside;  // beyond these distances (cells) a pixel is plain
   float lightX = -0.70710678f, lightY = 0.70710678f;
 
   // The part of row v (in cells) where anything is drawn: the cell and its tabs, widened by the fade.
@@ -106,9 +104,12 @@ struct Cutter {
     for (int i = 0; i < shape.count; ++i) {
       const Knob& k = shape.knobs[size_t(i)];
       if (k.sign > 0 || std::fabs(v - k.cy) > blank) continue;
-      if (k.cx < 0.25f) span.lo = std::max(span.lo, k.cx + blank);
-      else if (k.cx > 0.75f) span.hi = std::min(span.hi, k.cx - blank);
-      else return {};  // a blank in the top or bottom edge: the row's middle is near it
+      if (k.cx < 0.25f)
+        span.lo = std::max(span.lo, k.cx + blank);
+      else if (k.cx > 0.75f)
+        span.hi = std::min(span.hi, k.cx - blank);
+      else
+        return {};  // a blank in the top or bottom edge: the row's middle is near it
     }
     return span;
   }

@@ -52,11 +52,11 @@ struct PieceLook {
 };
 
 struct Piece {
-  int x = 0, y = 0;  // the home cell
+  int x = 0, y = 0;              // the home cell
   int originX = 0, originY = 0;  // picture pixel at the texture's top-left (may lie outside the picture)
-  Vec2 cellPivot;    // the cell's centre in the texture, 0..1 from its bottom-left
-  Pixels picture;    // the cut piece, transparent outside its shape
-  Pixels silhouette;  // white, with the shape (blurred) in alpha
+  Vec2 cellPivot;                // the cell's centre in the texture, 0..1 from its bottom-left
+  Pixels picture;                // the cut piece, transparent outside its shape
+  Pixels silhouette;             // white, with the shape (blurred) in alpha
 };
 
 struct PuzzleCut {

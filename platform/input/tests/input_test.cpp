@@ -228,8 +228,8 @@ TEST_F(InputTest, EachLoadedSceneStartsWithOneFingerUnlessItAsksForMore) {
     const char* scene;
     bool multiTouch;
   };
-  for (Visit v : {Visit{"Menu", false}, Visit{"Keys", true}, Visit{"Menu", false}, Visit{"Keys", true},
-                  Visit{"Board", false}}) {
+  for (Visit v :
+       {Visit{"Menu", false}, Visit{"Keys", true}, Visit{"Menu", false}, Visit{"Keys", true}, Visit{"Board", false}}) {
     engine.LoadScene(v.scene);
     Step();
     EXPECT_EQ(Input::multiTouchEnabled(), v.multiTouch) << v.scene;

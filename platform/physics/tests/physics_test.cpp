@@ -167,7 +167,8 @@ struct PixelSpaceFixture : PhysicsFixture {
     screen->SetTag("Pixels");
     world.SetObjectSpace([](const GameObject& o) -> std::optional<Affine2> {
       for (const GameObject* at = &o; at; at = at->parent())
-        if (at->CompareTag("Pixels")) return Affine2{1 / kPixelsPerUnit, 0, 0, 1 / kPixelsPerUnit, kOrigin.x, kOrigin.y};
+        if (at->CompareTag("Pixels"))
+          return Affine2{1 / kPixelsPerUnit, 0, 0, 1 / kPixelsPerUnit, kOrigin.x, kOrigin.y};
       return std::nullopt;
     });
   }

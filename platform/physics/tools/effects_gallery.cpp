@@ -101,21 +101,21 @@ void BuildPainting() {
   GameObject* brush = engine::CreateObject("Brush");
   brush->SetLayer(kBrushLayer);
   brush->AddComponent<BrushPath>();
-  brush->AddComponent<engine::ParticleSystem>(engine::ParticleSettings{
-      .randomSeed = 11,
-      .startLifetime = {0.2f, 0.4f},
-      .startSpeed = {0.5f, 1.5f},
-      .startSize = {0.15f, 0.35f},
-      .startColor = engine::MinMaxColor(Hex(0xFF6B6B), Hex(0x9B6BFF)),
-      .simulationSpace = engine::SimulationSpace::World,
-      .rateOverTime = 90,
-      .shape = engine::EmitterShape::Point});
-  brush->AddComponent<engine::TrailRenderer>(engine::TrailSettings{
-      .time = 0.4f,
-      .startWidth = 0.25f,
-      .endWidth = 0.05f,
-      .color = engine::Gradient{{{0, Hex(0x2EC4B6)}, {1, Hex(0x2EC4B6)}}},
-      .minVertexDistance = 0.05f});
+  brush->AddComponent<engine::ParticleSystem>(
+      engine::ParticleSettings{.randomSeed = 11,
+                               .startLifetime = {0.2f, 0.4f},
+                               .startSpeed = {0.5f, 1.5f},
+                               .startSize = {0.15f, 0.35f},
+                               .startColor = engine::MinMaxColor(Hex(0xFF6B6B), Hex(0x9B6BFF)),
+                               .simulationSpace = engine::SimulationSpace::World,
+                               .rateOverTime = 90,
+                               .shape = engine::EmitterShape::Point});
+  brush->AddComponent<engine::TrailRenderer>(
+      engine::TrailSettings{.time = 0.4f,
+                            .startWidth = 0.25f,
+                            .endWidth = 0.05f,
+                            .color = engine::Gradient{{{0, Hex(0x2EC4B6)}, {1, Hex(0x2EC4B6)}}},
+                            .minVertexDistance = 0.05f});
   GameObject* stroke = engine::CreateObject("Stroke");
   stroke->SetLayer(kBrushLayer);
   stroke->AddComponent<engine::LineRenderer>(engine::LineSettings{
@@ -144,8 +144,8 @@ void BuildPuzzle() {
     GameObject* p = Sprite("Piece_" + std::to_string(piece.y * kSize + piece.x + 1),
                            engine::Texture::FromPixels(piece.picture), at, ppu, 2);
     p->GetComponent<engine::SpriteRenderer>()->pivot = piece.cellPivot;
-    GameObject* shadow = Sprite("Shadow", engine::Texture::FromPixels(piece.silhouette), at + Vec2{0.05f, -0.07f},
-                                ppu, 1);
+    GameObject* shadow =
+        Sprite("Shadow", engine::Texture::FromPixels(piece.silhouette), at + Vec2{0.05f, -0.07f}, ppu, 1);
     auto* s = shadow->GetComponent<engine::SpriteRenderer>();
     s->pivot = piece.cellPivot;
     s->color = Color(0, 0, 0, 0.35f);
