@@ -105,28 +105,31 @@ TEST(PieceCutTest, EachEdgeTakesItsShapeOnItsOwnSide) {
   }
 }
 
-// Laid out at their origins, the pieces cover the picture once: no gaps, no
-// overlaps beyond the anti-aliased seam.
+// Laid out at their origins, the pieces cover the picture once: where two
+// meet, their soft edges add up to one opaque pixel, with no gap or overlap.
+// (Where four corners meet, and along the picture's own border, a pixel is
+// only partly covered; those few pixels are left out.)
 TEST(PieceCutTest, PiecesTileThePictureWithoutGapsOrOverlaps) {
   for (uint64_t seed : {7u, 8u}) {
     RandomSource random(seed);
-    const int n = 4, side = 128;
+    const int n = 4, side = 256, cell = side / n;
     PuzzleCut cut = CutPuzzle(Flat(side, side, 200), n, JoinEdges(n, Coins(random, n * n), Coins(random, n * n)));
     ASSERT_EQ(cut.pieces.size(), size_t(n * n));
-    int gaps = 0, overlaps = 0;
-    for (int y = 0; y < side; ++y)
-      for (int x = 0; x < side; ++x) {
-        int strongest = 0, solid = 0;
-        for (const Piece& p : cut.pieces) {
-          int a = Alpha(p.picture.At(x - p.originX, y - p.originY));
-          strongest = std::max(strongest, a);
-          solid += a >= 200;
-        }
-        gaps += strongest < 127;
-        overlaps += solid > 1;
+    auto nearCorner = [&](int x, int y) {
+      auto off = [&](int c) { return std::min(c % cell, cell - c % cell); };
+      return off(x) < 3 && off(y) < 3;
+    };
+    int wrong = 0;
+    std::string first;
+    for (int y = 2; y < side - 2; ++y)
+      for (int x = 2; x < side - 2; ++x) {
+        if (nearCorner(x, y)) continue;
+        int sum = 0;
+        for (const Piece& p : cut.pieces) sum += Alpha(p.picture.At(x - p.originX, y - p.originY));
+        if (std::abs(sum - 255) <= 2) continue;
+        if (wrong++ == 0) first = std::to_string(x) + "," + std::to_string(y) + " sums to " + std::to_string(sum);
       }
-    EXPECT_EQ(gaps, 0) << "picture pixels no piece covers, seed " << seed;
-    EXPECT_EQ(overlaps, 0) << "picture pixels two pieces cover, seed " << seed;
+    EXPECT_EQ(wrong, 0) << "pixels covered less or more than once, seed " << seed << "; first " << first;
   }
 }
 
