@@ -201,6 +201,27 @@ TEST(EffectsSystem, CamerasSeeTheWorldEffectsOnTheirLayersScreenEffectsGoApart) 
   EXPECT_GE(screen[0].sortKey, kUiSortBase);
 }
 
+// One still particle: a unit square of `color` at the emitter.
+ParticleSettings OneSquare(Color color, float lifetime) {
+  return {.randomSeed = 3,
+          .startLifetime = lifetime,
+          .startSpeed = 0,
+          .startSize = 1,
+          .startColor = color,
+          .rateOverTime = 0,
+          .bursts = {{.count = 1}},
+          .shape = EmitterShape::Point};
+}
+
+// A line half a unit wide.
+LineSettings Bar(Vec2 from, Vec2 to, Color color) {
+  return {.positions = {Vec3(from, 0), Vec3(to, 0)},
+          .startWidth = 0.5f,
+          .endWidth = 0.5f,
+          .startColor = color,
+          .endColor = color};
+}
+
 // The effects reach the screen through the real renderer.
 TEST(EffectsDrawing, ParticlesAndLinesShowWhereTheyAre) {
   Engine engine;
@@ -211,20 +232,8 @@ TEST(EffectsDrawing, ParticlesAndLinesShowWhereTheyAre) {
   cam->transform().SetPosition({0, 0, -10});
   cam->AddComponent<Camera>()->backgroundColor = Color::Black();
 
-  ParticleSettings s{.randomSeed = 3,
-                     .startLifetime = 5,
-                     .startSpeed = 0,
-                     .startSize = 1,
-                     .startColor = Color(1, 1, 1, 1),
-                     .rateOverTime = 0,
-                     .bursts = {{.count = 1}},
-                     .shape = EmitterShape::Point};
-  engine.CreateObject("fx")->AddComponent<ParticleSystem>(s);
-  engine.CreateObject("line")->AddComponent<LineRenderer>(LineSettings{.positions = {{-2, -3, 0}, {2, -3, 0}},
-                                                                       .startWidth = 0.5f,
-                                                                       .endWidth = 0.5f,
-                                                                       .startColor = Color(1, 0, 0, 1),
-                                                                       .endColor = Color(1, 0, 0, 1)});
+  engine.CreateObject("fx")->AddComponent<ParticleSystem>(OneSquare(Color(1, 1, 1, 1), 5));
+  engine.CreateObject("line")->AddComponent<LineRenderer>(Bar({-2, -3}, {2, -3}, Color(1, 0, 0, 1)));
   engine.Step(1.0f / 60);
   engine.Step(1.0f / 60);
   Pixels frame = renderer.CaptureLastFrame();
@@ -255,22 +264,12 @@ TEST(EffectsDrawing, RenderTargetCamerasDrawTheEffectsTheySee) {
 
   GameObject* brush = engine.CreateObject("brush");
   brush->SetLayer(kBrushLayer);
-  brush->AddComponent<ParticleSystem>(ParticleSettings{.looping = false,
-                                                       .randomSeed = 3,
-                                                       .startLifetime = 0.1f,
-                                                       .startSpeed = 0,
-                                                       .startSize = 1,
-                                                       .startColor = Color(1, 0, 0, 1),
-                                                       .rateOverTime = 0,
-                                                       .bursts = {{.count = 1}},
-                                                       .shape = EmitterShape::Point});
+  ParticleSettings dab = OneSquare(Color(1, 0, 0, 1), 0.1f);
+  dab.looping = false;
+  brush->AddComponent<ParticleSystem>(dab);
   GameObject* stroke = engine.CreateObject("stroke");
   stroke->SetLayer(kBrushLayer);
-  stroke->AddComponent<LineRenderer>(LineSettings{.positions = {{-3, 3, 0}, {3, 3, 0}},
-                                                  .startWidth = 0.5f,
-                                                  .endWidth = 0.5f,
-                                                  .startColor = Color(0, 0, 1, 1),
-                                                  .endColor = Color(0, 0, 1, 1)});
+  stroke->AddComponent<LineRenderer>(Bar({-3, 3}, {3, 3}, Color(0, 0, 1, 1)));
   engine.Step(1.0f / 60);
   engine.Step(1.0f / 60);
   // 1024 px over 10 units: 102.4 px per unit, the centre at (512, 512).

@@ -2,7 +2,7 @@
 // a trail and a line painting into a 1024 x 1024 picture through its own
 // camera; a picture cut into puzzle pieces with their shadows; UI fruits with
 // physics bodies falling onto a world floor beside a world ball.
-//   engine_effects_shot OUT.png [WIDTHxHEIGHT] [FRAMES]
+//   engine_effects_shot OUT.png [FRAMES]
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -191,21 +191,16 @@ void BuildGallery(engine::Scene&) {
 
 }  // namespace
 
+// Pictured at the reference size, 1080 x 1920, after `frames` frames.
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: engine_effects_shot OUT.png [WIDTHxHEIGHT] [FRAMES]\n");
+  const int frames = argc > 2 ? std::atoi(argv[2]) : 90;
+  if (argc < 2 || argc > 3 || frames < 1) {
+    std::fprintf(stderr, "usage: engine_effects_shot OUT.png [FRAMES]\n");
     return 2;
   }
-  int width = 540, height = 960, frames = 90;
-  if (argc > 2 && std::sscanf(argv[2], "%dx%d", &width, &height) != 2) {
-    std::fprintf(stderr, "engine_effects_shot: bad size \"%s\"\n", argv[2]);
-    return 2;
-  }
-  if (argc > 3) frames = std::atoi(argv[3]);
-
   engine::Engine engine;
-  auto& renderer =
-      engine.AddSystem<engine::Renderer>(engine::WindowSettings{.width = width, .height = height, .headless = true});
+  auto& renderer = engine.AddSystem<engine::Renderer>(engine::WindowSettings{
+      .width = int(engine::kReferenceSize.x), .height = int(engine::kReferenceSize.y), .headless = true});
   if (!renderer.ok()) {
     std::fprintf(stderr, "engine_effects_shot: %s\n", renderer.error().c_str());
     return 1;
