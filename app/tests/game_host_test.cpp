@@ -8,7 +8,10 @@
 #include "app/tests/app_test_util.h"
 #include "games/labyrinth/lb_game_manager.h"
 #include "platform/input/input.h"
+#include "platform/physics/physics.h"
 #include "platform/prefs/prefs.h"
+#include "platform/ui/canvas_world.h"
+#include "platform/ui/ui.h"
 
 namespace cloudhop::testing {
 namespace {
@@ -77,6 +80,28 @@ TEST(GameHost, LeavingThePianoGivesTheMenuBackOneFinger) {
   ASSERT_TRUE(game.StepUntilScene(kMainMenuScene));
   game.Step(2);
   EXPECT_FALSE(engine::Input::multiTouchEnabled()) << "a resting palm presses no menu button";
+}
+
+TEST(GameHost, AFruitUnderTheCanvasFallsBesideAFruitInTheWorld) {
+  TestGame game(Quick());
+  engine::Engine& e = game.engine();
+  engine::GameObject* cam = e.CreateObject("Main Camera");
+  cam->SetTag("MainCamera");
+  cam->AddComponent<engine::Camera>();
+  engine::GameObject* canvas = engine::CreateUiObject("Canvas", nullptr, e);
+  canvas->AddComponent<engine::Canvas>();
+  engine::GameObject* uiFruit = engine::CreateUiObject("fruit", canvas, e);
+  engine::AsRectTransform(&uiFruit->transform())->SetAnchoredPosition({192, 0});  // a unit right of the centre
+  auto* uiBody = uiFruit->AddComponent<engine::Rigidbody2D>();
+  engine::GameObject* worldFruit = e.CreateObject("fruit");
+  worldFruit->transform().SetPosition({-1, 0, 0});
+  auto* worldBody = worldFruit->AddComponent<engine::Rigidbody2D>();
+  game.StepSeconds(0.5f);
+  EXPECT_LT(worldBody->position().y, -1) << "it fell";
+  EXPECT_NEAR(uiBody->position().y, worldBody->position().y, 1e-3f) << "the same fall in world units";
+  EXPECT_NEAR(uiBody->position().x, 1, 1e-3f);
+  const engine::Vec3 seen = engine::CanvasToWorld(*uiFruit)->Apply(uiFruit->transform().position());
+  EXPECT_NEAR(seen.y, uiBody->position().y, 1e-3f) << "and it is seen where its body is";
 }
 
 TEST(GameHost, KnowsEveryGameScene) {
