@@ -95,23 +95,25 @@ struct Cutter {
     return span;
   }
 
-  // The part of row v well inside the piece, where it is the picture as it is
-  // (tabs only add to the shape; a blank nearby takes its reach out of the row).
-  Span Plain(float v) const {
+  // The parts of row v well inside the piece, where it is the picture as it
+  // is (tabs only add to the shape; a blank takes its reach out of the row).
+  // A blank in the top or bottom edge splits the row in two.
+  std::array<Span, 2> Plain(float v) const {
     if (v < inside || v > 1 - inside) return {};
-    Span span{inside, 1 - inside};
+    Span row{inside, 1 - inside}, hole;
     const float blank = shape.radius + shape.neck + inside;
     for (int i = 0; i < shape.count; ++i) {
       const Knob& k = shape.knobs[size_t(i)];
       if (k.sign > 0 || std::fabs(v - k.cy) > blank) continue;
       if (k.cx < 0.25f)
-        span.lo = std::max(span.lo, k.cx + blank);
+        row.lo = std::max(row.lo, k.cx + blank);
       else if (k.cx > 0.75f)
-        span.hi = std::min(span.hi, k.cx - blank);
+        row.hi = std::min(row.hi, k.cx - blank);
       else
-        return {};  // a blank in the top or bottom edge: the row's middle is near it
+        hole = {k.cx - blank, k.cx + blank};
     }
-    return span;
+    if (hole.empty()) return {row, Span{}};
+    return {Span{row.lo, std::min(row.hi, hole.lo)}, Span{std::max(row.lo, hole.hi), row.hi}};
   }
 
   const uint8_t* SourceAt(int x, int y) const {
@@ -186,23 +188,26 @@ Piece CutOne(const Pixels& source, int x, int y, const PieceEdges& edges, float 
     if (span.empty()) continue;
     const int first = std::max(0, int(std::floor((float(x) + span.lo) * cellW)) - p.originX);
     const int last = std::min(w - 1, int(std::ceil((float(x) + span.hi) * cellW)) - p.originX);
-    // Pixels whose centres lie in the plain span are copied as a run.
-    const Span plain = cut.Plain(v);
-    int plainFirst = w, plainLast = -1;
-    if (!plain.empty()) {
-      plainFirst = int(std::ceil((float(x) + plain.lo) * cellW - 0.5f)) - p.originX;
-      plainLast = int(std::floor((float(x) + plain.hi) * cellW - 0.5f)) - p.originX;
+    // Pixels whose centres lie in a plain span are copied as a run.
+    std::array<int, 2> runFirst{w, w}, runLast{-1, -1};
+    const std::array<Span, 2> plain = cut.Plain(v);
+    for (size_t k = 0; k < 2; ++k) {
+      if (plain[k].empty()) continue;
+      runFirst[k] = int(std::ceil((float(x) + plain[k].lo) * cellW - 0.5f)) - p.originX;
+      runLast[k] = int(std::floor((float(x) + plain[k].hi) * cellW - 0.5f)) - p.originX;
     }
+    size_t run = 0;
     uint8_t* out = &p.picture.rgba[(size_t(py) * size_t(w) + size_t(first)) * 4];
     uint8_t* shadow = &p.silhouette.rgba[(size_t(py) * size_t(w) + size_t(first)) * 4];
     for (int px = first; px <= last; ++px, out += 4, shadow += 4) {
-      if (px == plainFirst && plainLast >= plainFirst) {
-        const size_t run = size_t(plainLast - plainFirst + 1);
-        std::memcpy(out, cut.SourceAt(p.originX + px, p.originY + py), run * 4);
-        std::memset(shadow, 255, run * 4);
-        px += int(run) - 1;
-        out += (run - 1) * 4;
-        shadow += (run - 1) * 4;
+      while (run < 2 && (runLast[run] < runFirst[run] || runLast[run] < px)) ++run;
+      if (run < 2 && px == runFirst[run]) {
+        const size_t length = size_t(runLast[run] - px + 1);
+        std::memcpy(out, cut.SourceAt(p.originX + px, p.originY + py), length * 4);
+        std::memset(shadow, 255, length * 4);
+        px += int(length) - 1;
+        out += (length - 1) * 4;
+        shadow += (length - 1) * 4;
         continue;
       }
       const float u = (float(p.originX + px) + 0.5f) / cellW - float(x);
