@@ -30,6 +30,11 @@ float SmoothMin(float a, float b, float k) {
   return b + (a - b) * h - k * h * (1 - h);
 }
 
+// The field's blend weight of `a` in SmoothMin(a, b, k) (1: all a).
+float Weight(float a, float b, float k) {
+  return k <= 0 ? (a < b ? 1.f : 0.f) : std::clamp(0.5f + 0.5f * (b - a) / k, 0.0f, 1.0f);
+}
+
 inline float Field(const Shape& s, float u, float v) {
   float qx = std::fabs(u - 0.5f) - 0.5f, qy = std::fabs(v - 0.5f) - 0.5f;
   float d = qx > 0 && qy > 0 ? std::sqrt(qx * qx + qy * qy) : std::max(qx, qy);
@@ -41,6 +46,40 @@ inline float Field(const Shape& s, float u, float v) {
     d = k.sign > 0 ? SmoothMin(d, circle, s.neck) : -SmoothMin(-d, circle, s.neck);
   }
   return d;
+}
+
+// The field's gradient (outward, not normalised), worked out alongside it: a
+// smooth minimum's slope is its inputs' slopes blended by the same weight.
+Vec2 Slope(const Shape& s, float u, float v) {
+  const float sx = u < 0.5f ? -1.f : 1.f, sy = v < 0.5f ? -1.f : 1.f;
+  const float qx = std::fabs(u - 0.5f) - 0.5f, qy = std::fabs(v - 0.5f) - 0.5f;
+  float d;
+  Vec2 g;
+  if (qx > 0 && qy > 0) {
+    d = std::sqrt(qx * qx + qy * qy);
+    g = {sx * qx / d, sy * qy / d};
+  } else {
+    d = std::max(qx, qy);
+    g = qx > qy ? Vec2{sx, 0} : Vec2{0, sy};
+  }
+  for (int i = 0; i < s.count; ++i) {
+    const Knob& k = s.knobs[size_t(i)];
+    const float dx = u - k.cx, dy = v - k.cy;
+    if (std::fabs(dx) > s.reach || std::fabs(dy) > s.reach) continue;
+    const float r = std::sqrt(dx * dx + dy * dy);
+    const float circle = r - s.radius;
+    const Vec2 gc = r > 0 ? Vec2{dx / r, dy / r} : Vec2{};
+    if (k.sign > 0) {
+      const float h = Weight(d, circle, s.neck);
+      g = gc + (g - gc) * h;
+      d = SmoothMin(d, circle, s.neck);
+    } else {
+      const float h = Weight(-d, circle, s.neck);
+      g = -(gc + (-g - gc) * h);
+      d = -SmoothMin(-d, circle, s.neck);
+    }
+  }
+  return g;
 }
 
 Shape ShapeOf(const PieceEdges& e, const PieceLook& look) {
@@ -144,12 +183,10 @@ struct Cutter {
 
   // Lights the rim by how its outward slope faces the light, fading inward.
   void Bevel(float u, float v, float d, float rgb[3]) const {
-    const float h = 0.5f / cellPixels;
-    float gx = Field(shape, u + h, v) - d;
-    float gy = Field(shape, u, v + h) - d;
-    float length = std::sqrt(gx * gx + gy * gy);
+    const Vec2 g = Slope(shape, u, v);
+    const float length = g.Length();
     if (length <= 0) return;
-    float facing = (gx * lightX + gy * lightY) / length;
+    const float facing = (g.x * lightX + g.y * lightY) / length;
     float depth = 1 + d / look.bevelWidth;  // 1 at the edge, 0 at the bevel's inner side
     float amount = std::clamp(look.bevelStrength * facing * depth * depth, -1.0f, 1.0f);
     float target = amount > 0 ? 1.0f : 0.0f;
