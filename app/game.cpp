@@ -70,6 +70,7 @@ int RunGame(const engine::LaunchOptions& options) {
   if (!options.inputFile.empty()) host.input().Play(std::move(script));
   host.engine().LoadFirstScene(first);
   RunFrames(host.engine(), options);
+  host.engine().RequestQuit();  // a run that ran out of frames ends as a closed window does
   if (!options.screenshot.empty() && !host.renderer()->SaveScreenshot(options.screenshot)) return 1;
   return 0;
 }

@@ -18,7 +18,10 @@ struct GameHost::Health {
 
 GameHost::GameHost(const GameHostSettings& settings) : engine_(std::make_unique<engine::Engine>()) {
   engine::Engine& e = *engine_;
-  if (settings.seed) e.random().Seed(*settings.seed);
+  // Mazes, cards and pictures differ from run to run; a given seed replays one.
+  const uint64_t seed = settings.seed ? *settings.seed : engine::SystemSeed();
+  e.random().Seed(seed);
+  if (!settings.seed) engine::Log::Info("random seed " + std::to_string(seed));
   if (settings.renderer) {
     renderer_ = &e.AddSystem<engine::Renderer>(settings.window);
     if (!renderer_->ok()) error_ = renderer_->error();

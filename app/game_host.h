@@ -25,7 +25,7 @@ struct GameHostSettings {
   engine::WindowSettings window;
   bool renderer = true;  // false: no window at all (UI laid out at the reference size)
   RuntimeSettings runtime;
-  std::optional<uint64_t> seed;
+  std::optional<uint64_t> seed;  // none: a seed from the system, logged
   ShellContent content;
   // Not owned; nullptr: the game's own service, keeping its outbox in the data directory.
   engine::AnalyticsBackend* analytics = nullptr;

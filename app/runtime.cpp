@@ -3,6 +3,7 @@
 #include "platform/audio/audio.h"
 #include "platform/physics/physics.h"
 #include "platform/tween/engine_tweens.h"
+#include "platform/ui/canvas_world.h"
 
 namespace cloudhop {
 namespace {
@@ -31,7 +32,8 @@ Runtime::Runtime(engine::Engine& engine, const RuntimeSettings& settings) {
   output_ = std::make_unique<engine::AudioOutput>(*mixer_, engine::AudioOutputSettings{.mute = settings.mute});
   engine::Audio::SetCurrent(mixer_.get());
   engine.AddSystem<AudioClockSystem>(*output_);
-  engine.AddSystem<engine::PhysicsWorld>();
+  // Bodies and triggers under a canvas simulate in world units, where they are seen.
+  engine.AddSystem<engine::PhysicsWorld>().SetObjectSpace(engine::CanvasToWorld);
   engine.AddSystem<engine::TweenSystem>();
 }
 

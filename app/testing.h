@@ -29,7 +29,7 @@
 namespace cloudhop::testing {
 
 struct TestGameSettings {
-  uint64_t seed = 12345;
+  std::optional<uint64_t> seed = 12345;  // none: seeded from the system, as a real start
   float frameSeconds = 1.0f / 60.0f;
   bool renderer = true;  // false: no window; the UI lays out at the reference size
   int width = 540, height = 960;

@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
   cloudhop::GameHostSettings settings{
       .window = {.headless = true},
       .runtime = {.dataDir = dataDir, .mute = true},
+      .seed = 1,  // every probe run starts the same game
   };
   if (noJingle) settings.content.jingleSeconds = 0.0;
   cloudhop::GameHost host(settings);

@@ -80,7 +80,7 @@ GameObject* Stretched(const std::string& name, GameObject* parent, Vec2 anchorMi
 
 // ---- content behaviours ----
 
-// Two fingers play two keys: whatever the scene before asked for, the piano takes every finger.
+// Two fingers play two keys: every scene starts with one finger, the piano asks for all of them.
 class TakeEveryFinger : public engine::Behaviour {
  protected:
   void Awake() override { engine::Input::SetMultiTouchEnabled(true); }

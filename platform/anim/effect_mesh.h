@@ -85,11 +85,14 @@ class EffectDrawable {
 // screen effects as they are. Effects add themselves while enabled; the
 // system is added to the engine the first time one needs it, so adding it
 // when the engine is set up keeps the system list fixed during frames.
-class EffectsSystem : public EngineSystem {
+// Render-target cameras (painting) draw the world effects they see too, with
+// their sprites, in sort order.
+class EffectsSystem : public EngineSystem, public CameraTargetSource {
  public:
   static EffectsSystem& For(Engine& engine);
   int order() const override { return 900; }
   void OnRender() override;
+  void AppendForTarget(const Camera& camera, std::vector<DrawCommand>& out) override { AppendWorld(camera, out); }
 
   // The world effects `camera` sees, as commands into its pixels: what a
   // render-target camera needs to show them (painting) beside its sprites.

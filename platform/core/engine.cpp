@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 #include "platform/core/log.h"
 #include "platform/core/routine_internal.h"
@@ -50,6 +51,19 @@ Engine& Engine::Current() {
 bool Engine::HasCurrent() { return CurrentEngine() != nullptr; }
 
 // ---- frame loop ----
+
+void Engine::RequestQuit() {
+  if (std::exchange(quitRequested_, true)) return;
+  applicationQuit.Dispatch();
+}
+
+void Engine::SetApplicationFocus(bool focused) {
+  if (std::exchange(focused_, focused) != focused) applicationFocus.Dispatch(focused);
+}
+
+void Engine::SetApplicationPaused(bool paused) {
+  if (std::exchange(paused_, paused) != paused) applicationPause.Dispatch(paused);
+}
 
 template <class F>
 void Engine::ForEachSystem(F&& f) {
@@ -302,6 +316,7 @@ void Engine::SwitchScene(const std::string& name) {
   while (!activeScene_->roots_.empty()) DestroyImmediate(activeScene_->roots_.back().get());
   auto old = std::move(activeScene_);
   activeScene_ = std::make_unique<Scene>(name);
+  ForEachSystem([&](EngineSystem& system) { system.OnSceneLoading(name); });
   {
     BuildScope build(*this);
     builders_.at(name)(*activeScene_);

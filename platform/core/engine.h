@@ -68,6 +68,8 @@ class EngineSystem {
   virtual void OnRender() {}
   virtual void OnEndOfFrame() {}
   virtual void OnObjectDestroyed(GameObject&) {}
+  // A scene is about to be built (the old one is gone): per-scene settings go back to their defaults.
+  virtual void OnSceneLoading(const std::string& /*sceneName*/) {}
 };
 
 struct TimeState {
@@ -111,14 +113,29 @@ class Engine {
   const TimeState& time() const { return time_; }
   RandomSource& random() { return random_; }
   int targetFrameRate = 60;
-  void RequestQuit() { quitRequested_ = true; }
+  // Ends the run after this frame; the first request delivers applicationQuit.
+  void RequestQuit();
   bool quitRequested() const { return quitRequested_; }
+
+  // ---- the application (window focus, minimise, quit) ----
+  // Focus and pause are delivered when they change (a focus lost twice in a
+  // row is heard once); quit once per run, however it is asked for.
+  Notification<bool> applicationFocus;  // false: another window or a dialog took the screen
+  Notification<bool> applicationPause;  // true: minimised or sent to the background
+  Notification<> applicationQuit;
+  void SetApplicationFocus(bool focused);
+  void SetApplicationPaused(bool paused);
+  bool hasFocus() const { return focused_; }
+  bool isPaused() const { return paused_; }
 
   // ---- systems ----
   template <class T, class... Args>
   T& AddSystem(Args&&... args);
   template <class T>
   T* FindSystem() const;
+  // Every system that is a T (an interface several systems share), in phase order.
+  template <class T>
+  std::vector<T*> FindSystems() const;
 
   // ---- scenes ----
   void RegisterScene(std::string name, SceneBuilder builder);
@@ -203,6 +220,7 @@ class Engine {
   RandomSource random_;
   double fixedAccumulator_ = 0;
   bool quitRequested_ = false;
+  bool focused_ = true, paused_ = false;
   Engine* previous_ = nullptr;
 
   std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems_;
@@ -267,6 +285,14 @@ T* Engine::FindSystem() const {
   for (const auto& [type, system] : systems_)
     if (auto* t = dynamic_cast<T*>(system.get())) return t;
   return nullptr;
+}
+
+template <class T>
+std::vector<T*> Engine::FindSystems() const {
+  std::vector<T*> out;
+  for (const auto& [type, system] : systems_)
+    if (auto* t = dynamic_cast<T*>(system.get())) out.push_back(t);
+  return out;
 }
 
 template <class T>

@@ -1,5 +1,8 @@
 #include "platform/core/random.h"
 
+#include <chrono>
+#include <random>
+
 #include "platform/core/engine.h"
 
 namespace engine {
@@ -55,6 +58,14 @@ Vec2 RandomSource::InsideUnitCircle() {
     Vec2 p{Range(-1.0f, 1.0f), Range(-1.0f, 1.0f)};
     if (p.SqrLength() <= 1) return p;
   }
+}
+
+uint64_t SystemSeed() {
+  std::random_device device;
+  uint64_t seed = (uint64_t(device()) << 32) ^ device();
+  // random_device may be deterministic on some platforms; the clock keeps runs apart there.
+  uint64_t clock = uint64_t(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+  return seed ^ SplitMix(clock);
 }
 
 RandomSource& Random::Source() { return Engine::Current().random(); }

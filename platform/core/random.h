@@ -1,6 +1,8 @@
 #pragma once
 // The engine's seedable random source. Integer ranges exclude the upper bound,
 // real ranges include it. The same seed gives the same sequence everywhere.
+// A bare source (and so a bare Engine, as tests build one) starts from a fixed
+// seed; the game seeds its engine from the system unless told a seed.
 #include <cstdint>
 
 #include "platform/core/math.h"
@@ -20,6 +22,10 @@ class RandomSource {
  private:
   uint64_t state_[4];
 };
+
+// A seed that differs from run to run (the system's entropy and the clock),
+// for a game started without a seed of its own.
+uint64_t SystemSeed();
 
 // Game code's access to the current engine's source.
 struct Random {

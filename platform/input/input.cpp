@@ -118,6 +118,8 @@ void InputSystem::OnInput() {
   ApplyQueued();
 }
 
+void InputSystem::OnSceneLoading(const std::string&) { settings_.multiTouch = settings_.sceneMultiTouch; }
+
 void InputSystem::BeginFrame() {
   std::erase_if(touches_, [](const TouchState& t) { return Ended(t.touch.phase); });
   for (TouchState& t : touches_) {
@@ -232,6 +234,28 @@ Vec2 InputSystem::WindowToScreen(Vec2 p) {
   return {p.x - float(area.x), float(area.h) - (p.y - float(area.y))};
 }
 
+void InputSystem::ApplyWindowEvent(Engine& engine, uint8_t event) {
+  switch (event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      engine.SetApplicationFocus(true);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      engine.SetApplicationFocus(false);
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+      engine.SetApplicationPaused(true);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SHOWN:
+      engine.SetApplicationPaused(false);
+      break;
+    default:
+      break;
+  }
+}
+
 void InputSystem::PollSdl(Engine& engine) {
   if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
   SDL_Event e;
@@ -239,6 +263,15 @@ void InputSystem::PollSdl(Engine& engine) {
     switch (e.type) {
       case SDL_QUIT:
         engine.RequestQuit();
+        break;
+      case SDL_WINDOWEVENT:
+        ApplyWindowEvent(engine, e.window.event);
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        engine.SetApplicationPaused(true);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        engine.SetApplicationPaused(false);
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {

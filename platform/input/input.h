@@ -8,6 +8,9 @@
 // a touch screen likewise moves the mouse and holds its left button. UI
 // pointer handling should read touches only, never both.
 //
+// Window focus, minimise and restore, and the quit event, are handed to the
+// engine's application notifications (Engine::applicationFocus and the rest).
+//
 // A press and its release that arrive within one frame are seen over two
 // frames (down in the first, up in the next), so no tap is ever lost.
 #include <memory>
@@ -87,6 +90,9 @@ class InputScript;
 
 struct InputSettings {
   bool multiTouch = true;
+  // What every loaded scene starts with: one finger, so a resting palm presses
+  // nothing; a scene that plays with several fingers turns them on as it is built.
+  bool sceneMultiTouch = false;
   bool mouseAsTouch = true;  // the mouse also appears as finger 0
 };
 
@@ -103,6 +109,7 @@ class InputSystem : public EngineSystem {
   int order() const override { return -1000; }
   // Polls SDL (when SDL runs), plays the script, applies injected input.
   void OnInput() override;
+  void OnSceneLoading(const std::string& sceneName) override;
 
   // Injected input joins the real events at the next input phase.
   void InjectTouch(int fingerId, Vec2 screenPos, TouchPhase phase);
@@ -146,6 +153,8 @@ class InputSystem : public EngineSystem {
 
   void BeginFrame();
   void PollSdl(Engine& engine);
+  // Focus and minimise reach the engine's application notifications.
+  static void ApplyWindowEvent(Engine& engine, uint8_t event);
   void ApplyQueued();
   bool Apply(const Event& event);  // false: must wait for the next frame
   bool ApplyTouch(int fingerId, Vec2 pos, TouchPhase phase, bool fromMouse);

@@ -15,8 +15,10 @@ Vec2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
 
 Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
 
-// The pose (position and rotation, no scale) that a body takes from its object.
-Affine2 PoseOf(const Transform& t) { return Affine2::TRS(t.position(), t.rotation(), {1, 1, 1}); }
+// The pose (position in world units and rotation, no scale) that a body takes from its object.
+Affine2 WorldPoseOf(const PhysicsWorld& world, const Transform& t) {
+  return Affine2::TRS(world.ToWorld(t.gameObject()).Apply(t.position()), t.rotation(), {1, 1, 1});
+}
 
 // Every behaviour on the object (and on its body's object) that listens for contacts.
 std::vector<ContactListener2D*> ListenersFor(Collider2D& collider) {
@@ -102,6 +104,11 @@ PhysicsWorld* PhysicsWorld::Current() {
   return Engine::HasCurrent() ? Engine::Current().FindSystem<PhysicsWorld>() : nullptr;
 }
 
+Affine2 PhysicsWorld::ToWorld(const GameObject& object) const {
+  if (!objectSpace_) return {};
+  return objectSpace_(object).value_or(Affine2{});
+}
+
 Vec2 PhysicsWorld::gravity() const { return FromB2(world_->GetGravity()); }
 void PhysicsWorld::SetGravity(Vec2 g) { world_->SetGravity(ToB2(g)); }
 
@@ -156,8 +163,9 @@ void PhysicsWorld::SyncTransformsIn() {
     Transform& t = rb->transform();
     Vec3 p = t.position();
     float r = t.rotation();
+    rb->space_ = ToWorld(rb->gameObject());
     if (p == rb->lastWrittenPosition_ && r == rb->lastWrittenRotation_) continue;
-    rb->body_->SetTransform({p.x, p.y}, r * kDeg2Rad);
+    rb->body_->SetTransform(ToB2(rb->space_.Apply(p).xy()), r * kDeg2Rad);
     rb->body_->SetAwake(true);
     rb->lastWrittenPosition_ = p;
     rb->lastWrittenRotation_ = r;
@@ -166,7 +174,7 @@ void PhysicsWorld::SyncTransformsIn() {
   for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
     if (b->GetType() != b2_staticBody || !b->GetUserData().pointer) continue;
     auto* c = reinterpret_cast<Collider2D*>(b->GetUserData().pointer);
-    Vec3 p = c->transform().position();
+    Vec3 p = ToWorld(c->gameObject()).Apply(c->transform().position());
     float r = c->transform().rotation() * kDeg2Rad;
     if (b->GetPosition() != b2Vec2(p.x, p.y) || b->GetAngle() != r) b->SetTransform({p.x, p.y}, r);
   }
@@ -176,9 +184,8 @@ void PhysicsWorld::SyncTransformsOut() {
   for (Rigidbody2D* rb : bodies_) {
     if (!rb->body_ || rb->body_->GetType() == b2_staticBody || !rb->body_->IsEnabled()) continue;
     Transform& t = rb->transform();
-    b2Vec2 p = rb->body_->GetPosition();
-    Vec3 world{p.x, p.y, t.position().z};
-    t.SetPosition(world);
+    Vec3 own = rb->space_.Inverse().Apply(Vec3(FromB2(rb->body_->GetPosition()), 0));
+    t.SetPosition({own.x, own.y, t.position().z});
     t.SetRotation(rb->body_->GetAngle() * kRad2Deg);
     rb->lastWrittenPosition_ = t.position();
     rb->lastWrittenRotation_ = t.rotation();
@@ -281,7 +288,8 @@ void Rigidbody2D::Awake() {
              : settings_.bodyType == BodyType::Kinematic ? b2_kinematicBody
                                                          : b2_staticBody;
   Vec3 p = transform().position();
-  def.position = {p.x, p.y};
+  space_ = world->ToWorld(gameObject());
+  def.position = ToB2(space_.Apply(p).xy());
   def.angle = transform().rotation() * kDeg2Rad;
   def.gravityScale = settings_.gravityScale;
   def.linearDamping = settings_.linearDrag;
@@ -398,7 +406,9 @@ void Rigidbody2D::SetCenterOfMass(Vec2 local) {
   ApplyMass();
 }
 Vec2 Rigidbody2D::worldCenterOfMass() const { return body_ ? FromB2(body_->GetWorldCenter()) : Vec2{}; }
-Vec2 Rigidbody2D::position() const { return body_ ? FromB2(body_->GetPosition()) : transform().position().xy(); }
+Vec2 Rigidbody2D::position() const {
+  return body_ ? FromB2(body_->GetPosition()) : space_.Apply(transform().position()).xy();
+}
 float Rigidbody2D::rotation() const { return body_ ? body_->GetAngle() * kRad2Deg : transform().rotation(); }
 void Rigidbody2D::MovePosition(Vec2 p) { movePosition_ = p; }
 void Rigidbody2D::MoveRotation(float degrees) { moveRotation_ = degrees; }
@@ -406,7 +416,8 @@ bool Rigidbody2D::simulated() const { return body_ && body_->IsEnabled(); }
 
 void Rigidbody2D::SetPose(Vec2 p, float degrees) {
   Transform& t = transform();
-  t.SetPosition({p.x, p.y, t.position().z});
+  Vec3 own = space_.Inverse().Apply(Vec3(p, 0));
+  t.SetPosition({own.x, own.y, t.position().z});
   t.SetRotation(degrees);
   if (!body_) return;
   body_->SetTransform(ToB2(p), degrees * kDeg2Rad);
@@ -429,19 +440,21 @@ void Collider2D::Attach() {
   if (rb && !rb->body_) return;  // the body gathers its colliders when it wakes
   b2Body* target;
   Affine2 toBody;
+  // Shapes are built in world units: through the object's space, then into the body's frame.
+  const Affine2 toWorld = world->ToWorld(gameObject()) * transform().localToWorld();
   if (rb) {
     body_ = rb;
     target = rb->body_;
-    toBody = PoseOf(rb->transform()).Inverse() * transform().localToWorld();
+    toBody = WorldPoseOf(*world, rb->transform()).Inverse() * toWorld;
   } else {
     b2BodyDef def;
     def.type = b2_staticBody;
-    Vec3 p = transform().position();
-    def.position = {p.x, p.y};
+    Affine2 pose = WorldPoseOf(*world, transform());
+    def.position = {pose.tx, pose.ty};
     def.angle = transform().rotation() * kDeg2Rad;
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     target = world->world_->CreateBody(&def);
-    toBody = PoseOf(transform()).Inverse() * transform().localToWorld();
+    toBody = pose.Inverse() * toWorld;
   }
   BuildShapes(*target, toBody * Affine2::TRS({offset_.x, offset_.y, 0}, 0, {1, 1, 1}));
   if (rb) rb->ApplyMass();

@@ -8,7 +8,15 @@
 // collider with no body above it is static). A behaviour that wants contact
 // callbacks derives from ContactListener2D as well as Behaviour; callbacks
 // reach the listeners on the collider's object and on its body's object.
+//
+// Objects whose transforms are not in world units (UI under a screen-overlay
+// canvas has screen pixels) simulate in world units all the same, through the
+// world's object space (SetObjectSpace): a body there falls under the same
+// gravity, takes impulses and velocities in world units, and meets world
+// colliders where it is seen; its object's position is written back in its
+// own space.
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -61,6 +69,12 @@ class PhysicsWorld : public EngineSystem {
   ~PhysicsWorld() override;
   static PhysicsWorld* Current();  // of the current engine; nullptr without physics
 
+  // From an object's transform space to world units (a uniform scale and an
+  // offset); nullopt for objects already in world units.
+  using ObjectSpace = std::function<std::optional<Affine2>(const GameObject&)>;
+  void SetObjectSpace(ObjectSpace space) { objectSpace_ = std::move(space); }
+  Affine2 ToWorld(const GameObject& object) const;
+
   Vec2 gravity() const;
   void SetGravity(Vec2 g);
   // Layers 0..31; by default every layer collides with every layer.
@@ -89,6 +103,7 @@ class PhysicsWorld : public EngineSystem {
   std::array<uint32_t, 32> matrix_;
   std::vector<Rigidbody2D*> bodies_;
   b2Body* staticBody_ = nullptr;
+  ObjectSpace objectSpace_;
 };
 
 class Rigidbody2D : public Behaviour {
@@ -126,6 +141,8 @@ class Rigidbody2D : public Behaviour {
   Vec2 worldCenterOfMass() const;
   Vec2 position() const;
   float rotation() const;
+  // Positions, velocities, forces and impulses are in world units, also for a
+  // body whose object lives in another space (see SetObjectSpace).
   // Moves a kinematic (or any) body to a pose during the next step, with velocity.
   void MovePosition(Vec2 position);
   void MoveRotation(float degrees);
@@ -148,8 +165,9 @@ class Rigidbody2D : public Behaviour {
   b2Body* body_ = nullptr;
   std::optional<Vec2> movePosition_;
   std::optional<float> moveRotation_;
-  Vec3 lastWrittenPosition_;
+  Vec3 lastWrittenPosition_;  // in the object's own space
   float lastWrittenRotation_ = 0;
+  Affine2 space_;  // the object's space to world units, as of the last step
   std::optional<Vec2> centerOfMass_;
 };
 

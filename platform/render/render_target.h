@@ -2,7 +2,8 @@
 // A picture the game draws into (painting): a texture of its own size in
 // pixels that any sprite or UI image can show. Draw commands address it in
 // its pixels, origin top-left; a camera whose targetTexture is set renders
-// the world's sprites into it every frame instead of to the screen. What is
+// the world's sprites, particles, trails and lines on the layers it sees into
+// it every frame instead of to the screen. What is
 // drawn stays until cleared or drawn over, and survives a new renderer.
 #include <memory>
 #include <optional>

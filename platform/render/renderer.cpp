@@ -224,6 +224,8 @@ void Renderer::RenderCameraTargets(Engine& engine) {
     if (!camera->targetTexture) continue;
     std::vector<DrawCommand> commands;
     AppendSprites(engine, camera, commands);
+    for (CameraTargetSource* source : engine.FindSystems<CameraTargetSource>())
+      source->AppendForTarget(*camera, commands);
     std::optional<Color> clear;
     if (camera->clearFlags == Camera::Clear::SolidColor) clear = camera->backgroundColor;
     DrawToTarget(*camera->targetTexture->texture(), std::move(commands), clear);

@@ -52,6 +52,14 @@ constexpr int64_t UiSortKey(int canvasOrder, int64_t drawIndex) {
   return kUiSortBase + int64_t(canvasOrder) * (int64_t(1) << 40) + drawIndex;
 }
 
+// An engine system that draws more than sprites through render-target cameras
+// (particles, trails and lines): the commands `camera` sees, in its pixels.
+class CameraTargetSource {
+ public:
+  virtual ~CameraTargetSource() = default;
+  virtual void AppendForTarget(const Camera& camera, std::vector<DrawCommand>& out) = 0;
+};
+
 struct WindowSettings {
   int width = 540, height = 960;  // window pixels
   bool headless = false;          // offscreen window, no display needed

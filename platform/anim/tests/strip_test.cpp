@@ -201,6 +201,27 @@ TEST(EffectsSystem, CamerasSeeTheWorldEffectsOnTheirLayersScreenEffectsGoApart) 
   EXPECT_GE(screen[0].sortKey, kUiSortBase);
 }
 
+// One still particle: a unit square of `color` at the emitter.
+ParticleSettings OneSquare(Color color, float lifetime) {
+  return {.randomSeed = 3,
+          .startLifetime = lifetime,
+          .startSpeed = 0,
+          .startSize = 1,
+          .startColor = color,
+          .rateOverTime = 0,
+          .bursts = {{.count = 1}},
+          .shape = EmitterShape::Point};
+}
+
+// A line half a unit wide.
+LineSettings Bar(Vec2 from, Vec2 to, Color color) {
+  return {.positions = {Vec3(from, 0), Vec3(to, 0)},
+          .startWidth = 0.5f,
+          .endWidth = 0.5f,
+          .startColor = color,
+          .endColor = color};
+}
+
 // The effects reach the screen through the real renderer.
 TEST(EffectsDrawing, ParticlesAndLinesShowWhereTheyAre) {
   Engine engine;
@@ -211,20 +232,8 @@ TEST(EffectsDrawing, ParticlesAndLinesShowWhereTheyAre) {
   cam->transform().SetPosition({0, 0, -10});
   cam->AddComponent<Camera>()->backgroundColor = Color::Black();
 
-  ParticleSettings s{.randomSeed = 3,
-                     .startLifetime = 5,
-                     .startSpeed = 0,
-                     .startSize = 1,
-                     .startColor = Color(1, 1, 1, 1),
-                     .rateOverTime = 0,
-                     .bursts = {{.count = 1}},
-                     .shape = EmitterShape::Point};
-  engine.CreateObject("fx")->AddComponent<ParticleSystem>(s);
-  engine.CreateObject("line")->AddComponent<LineRenderer>(LineSettings{.positions = {{-2, -3, 0}, {2, -3, 0}},
-                                                                       .startWidth = 0.5f,
-                                                                       .endWidth = 0.5f,
-                                                                       .startColor = Color(1, 0, 0, 1),
-                                                                       .endColor = Color(1, 0, 0, 1)});
+  engine.CreateObject("fx")->AddComponent<ParticleSystem>(OneSquare(Color(1, 1, 1, 1), 5));
+  engine.CreateObject("line")->AddComponent<LineRenderer>(Bar({-2, -3}, {2, -3}, Color(1, 0, 0, 1)));
   engine.Step(1.0f / 60);
   engine.Step(1.0f / 60);
   Pixels frame = renderer.CaptureLastFrame();
@@ -233,6 +242,47 @@ TEST(EffectsDrawing, ParticlesAndLinesShowWhereTheyAre) {
   EXPECT_EQ(frame.At(270 + 60, 480) >> 8, 0u) << "no wider than 48 px each side";
   EXPECT_EQ(frame.At(270, 480 + 288) >> 8, 0xFF0000u) << "the line three units down";
   EXPECT_EQ(frame.At(270, 480 + 288 + 30) >> 8, 0u) << "24 px either side of it";
+}
+
+// A brush of particles, a trail and a line paints into a 1024 x 1024 picture
+// through its own camera (painting), and only there.
+TEST(EffectsDrawing, RenderTargetCamerasDrawTheEffectsTheySee) {
+  Engine engine;
+  Renderer& renderer = engine.AddSystem<Renderer>(WindowSettings{.width = 540, .height = 960, .headless = true});
+  if (!renderer.ok()) GTEST_SKIP() << "no headless renderer here: " << renderer.error();
+  constexpr int kBrushLayer = 8;
+  GameObject* mainCam = engine.CreateObject("Main Camera");
+  mainCam->SetTag("MainCamera");
+  auto* screenCamera = mainCam->AddComponent<Camera>();
+  screenCamera->backgroundColor = Color::Black();
+  screenCamera->cullingMask = ~(1u << kBrushLayer);
+  auto painting = std::make_shared<RenderTarget>(1024, 1024, Color::White());
+  auto* brushCamera = engine.CreateObject("Brush Camera")->AddComponent<Camera>();
+  brushCamera->targetTexture = painting;
+  brushCamera->clearFlags = Camera::Clear::Nothing;  // strokes pile up
+  brushCamera->cullingMask = 1u << kBrushLayer;
+
+  GameObject* brush = engine.CreateObject("brush");
+  brush->SetLayer(kBrushLayer);
+  ParticleSettings dab = OneSquare(Color(1, 0, 0, 1), 0.1f);
+  dab.looping = false;
+  brush->AddComponent<ParticleSystem>(dab);
+  GameObject* stroke = engine.CreateObject("stroke");
+  stroke->SetLayer(kBrushLayer);
+  stroke->AddComponent<LineRenderer>(Bar({-3, 3}, {3, 3}, Color(0, 0, 1, 1)));
+  engine.Step(1.0f / 60);
+  engine.Step(1.0f / 60);
+  // 1024 px over 10 units: 102.4 px per unit, the centre at (512, 512).
+  Pixels picture = painting->ReadPixels();
+  ASSERT_EQ(picture.width, 1024);
+  EXPECT_EQ(picture.At(512, 512) >> 8, 0xFF0000u) << "the burst's particle in the painting";
+  EXPECT_EQ(picture.At(512 + 80, 512) >> 8, 0xFFFFFFu) << "half a unit wide, no more";
+  EXPECT_EQ(picture.At(512, 512 - 307) >> 8, 0x0000FFu) << "the line three units up";
+  Pixels frame = renderer.CaptureLastFrame();
+  EXPECT_EQ(frame.At(270, 480) >> 8, 0u) << "the screen's camera does not see the brush layer";
+
+  engine.Step(0.2f);  // the particle has died; what it painted stays
+  EXPECT_EQ(painting->ReadPixels().At(512, 512) >> 8, 0xFF0000u);
 }
 
 }  // namespace

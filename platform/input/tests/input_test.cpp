@@ -205,6 +205,38 @@ TEST_F(InputTest, MultiTouchOffShowsOnlyTheFirstFinger) {
   EXPECT_EQ(Last().size(), 2u) << "turned on, every finger shows";
 }
 
+// Turns every finger on while its scene is built, as a piano does.
+struct TakesEveryFinger : Behaviour {
+  void Awake() override { Input::SetMultiTouchEnabled(true); }
+};
+
+TEST_F(InputTest, EachLoadedSceneStartsWithOneFingerUnlessItAsksForMore) {
+  engine.RegisterScene("Keys", [](Scene&) { CreateObject("keys")->AddComponent<TakesEveryFinger>(); });
+  engine.RegisterScene("Menu", [](Scene&) {});
+  engine.RegisterScene("Board", [](Scene&) {});
+  auto fingersSeen = [&] {
+    input->InjectTouch(1, {100, 100}, TouchPhase::Began);
+    input->InjectTouch(2, {500, 500}, TouchPhase::Began);
+    Step();
+    const size_t seen = size_t(input->touchCount());
+    input->InjectTouch(1, {100, 100}, TouchPhase::Ended);
+    input->InjectTouch(2, {500, 500}, TouchPhase::Ended);
+    Step(2);
+    return seen;
+  };
+  struct Visit {
+    const char* scene;
+    bool multiTouch;
+  };
+  for (Visit v :
+       {Visit{"Menu", false}, Visit{"Keys", true}, Visit{"Menu", false}, Visit{"Keys", true}, Visit{"Board", false}}) {
+    engine.LoadScene(v.scene);
+    Step();
+    EXPECT_EQ(Input::multiTouchEnabled(), v.multiTouch) << v.scene;
+    EXPECT_EQ(fingersSeen(), v.multiTouch ? 2u : 1u) << "fingers seen in " << v.scene;
+  }
+}
+
 TEST_F(InputTest, HelpersStepFramesLikeAFinger) {
   testing::Tap(engine, {20, 30}, 0);
   ASSERT_EQ(journal->touches.size(), 2u);
@@ -307,6 +339,36 @@ TEST_F(SdlInputTest, KeysAndQuitArriveFromSdl) {
   EXPECT_TRUE(engine.quitRequested());
   EXPECT_FALSE(input->GetKeyDown(Key::Escape));
   EXPECT_TRUE(input->GetKey(Key::Escape));
+}
+
+TEST_F(SdlInputTest, FocusPauseAndQuitReachTheApplicationOnceEach) {
+  std::vector<std::string> heard;
+  engine.applicationFocus.Add([&](bool focused) { heard.push_back(focused ? "focus" : "focus lost"); });
+  engine.applicationPause.Add([&](bool paused) { heard.push_back(paused ? "pause" : "resume"); });
+  engine.applicationQuit.Add([&] { heard.push_back("quit"); });
+  auto window = [&](Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    Push(e);
+  };
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+
+  window(SDL_WINDOWEVENT_FOCUS_LOST);
+  window(SDL_WINDOWEVENT_FOCUS_LOST);
+  window(SDL_WINDOWEVENT_MINIMIZED);
+  engine.Step(kFrame);
+  EXPECT_FALSE(engine.hasFocus());
+  EXPECT_TRUE(engine.isPaused());
+  window(SDL_WINDOWEVENT_RESTORED);
+  window(SDL_WINDOWEVENT_FOCUS_GAINED);
+  Push(quit);
+  Push(quit);
+  engine.Step(kFrame);
+  engine.RequestQuit();  // the run's own end after a closed window
+  EXPECT_EQ(heard, (std::vector<std::string>{"focus lost", "pause", "resume", "focus", "quit"}));
+  EXPECT_TRUE(engine.quitRequested());
 }
 
 }  // namespace

@@ -156,5 +156,65 @@ TEST_F(PhysicsFixture, MovedObjectsCarryTheirBodiesAndImpulsesPush) {
   EXPECT_NEAR(rb->mass(), 1.0f, 1e-4) << "the mass setting wins over the collider's area";
 }
 
+// Objects under one tagged "Pixels" live in a space of 100 pixels per unit
+// whose origin is world (-2.7, -5), as UI under an overlay canvas does.
+struct PixelSpaceFixture : PhysicsFixture {
+  static constexpr float kPixelsPerUnit = 100;
+  static constexpr Vec2 kOrigin{-2.7f, -5};
+  GameObject* screen = e.CreateObject("Screen");
+
+  PixelSpaceFixture() {
+    screen->SetTag("Pixels");
+    world.SetObjectSpace([](const GameObject& o) -> std::optional<Affine2> {
+      for (const GameObject* at = &o; at; at = at->parent())
+        if (at->CompareTag("Pixels"))
+          return Affine2{1 / kPixelsPerUnit, 0, 0, 1 / kPixelsPerUnit, kOrigin.x, kOrigin.y};
+      return std::nullopt;
+    });
+  }
+  static Vec2 ToPixels(Vec2 w) { return (w - kOrigin) * kPixelsPerUnit; }
+  GameObject* PixelBall(Vec2 worldAt, float worldRadius, Rigidbody2D::Settings s = {}) {
+    GameObject* o = e.CreateObject("PixelBall", screen);
+    o->transform().SetPosition(Vec3(ToPixels(worldAt), 0));
+    BuildScope build(e);
+    o->AddComponent<Rigidbody2D>(s);
+    o->AddComponent<CircleCollider2D>(worldRadius * kPixelsPerUnit);
+    return o;
+  }
+};
+
+TEST_F(PixelSpaceFixture, ABodyInPixelsFallsSpinsAndTakesImpulsesLikeItsTwinInTheWorld) {
+  auto* twin = Ball({-1, 2}, 0.25f)->GetComponent<Rigidbody2D>();
+  GameObject* pixel = PixelBall({1, 2}, 0.25f);
+  auto* body = pixel->GetComponent<Rigidbody2D>();
+  EXPECT_NEAR(body->position().x, 1, 1e-4) << "the body starts where its object is seen";
+  for (Rigidbody2D* rb : {twin, body}) {
+    rb->AddForce({0.5f, 3}, ForceMode2D::Impulse);
+    rb->AddTorque(0.02f, ForceMode2D::Impulse);
+  }
+  Run(0.6f);
+  EXPECT_NEAR(body->mass(), twin->mass(), 1e-4);
+  EXPECT_NEAR(body->position().y, twin->position().y, 1e-3) << "gravity in world units";
+  EXPECT_NEAR(body->position().x - twin->position().x, 2, 1e-3) << "the same push";
+  EXPECT_NEAR(body->velocity().y, twin->velocity().y, 1e-3);
+  EXPECT_NEAR(body->angularVelocity(), twin->angularVelocity(), 1e-2) << "the same size, the same spin";
+  EXPECT_LT(twin->position().y, 2) << "it fell";
+  Vec2 seen = pixel->transform().position().xy();
+  EXPECT_NEAR(seen.x, ToPixels(body->position()).x, 1e-2) << "written back in pixels";
+  EXPECT_NEAR(seen.y, ToPixels(body->position()).y, 1e-2);
+}
+
+TEST_F(PixelSpaceFixture, ATriggerInPixelsMeetsAWorldColliderWhereItIsSeen) {
+  GameObject* catcher = StaticBox("Plane", {0, 0}, {1, 1}, true);
+  auto* log = catcher->AddComponent<ContactLog>();
+  GameObject* balloon = PixelBall({0, 3}, 0.3f, {.gravityScale = 0});  // it flies by its transform
+  balloon->GetComponent<CircleCollider2D>()->SetTrigger(true);
+  Run(0.1f);
+  EXPECT_TRUE(log->events.empty()) << "three units away: " << ::testing::PrintToString(log->events);
+  balloon->transform().SetPosition(Vec3(ToPixels({0.6f, 0.2f}), 0));  // now overlapping the plane
+  Run(0.1f);
+  EXPECT_EQ(log->events, std::vector<std::string>{"trigger+PixelBall"});
+}
+
 }  // namespace
 }  // namespace engine
