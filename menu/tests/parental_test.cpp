@@ -120,6 +120,27 @@ TEST_F(ParentalGateTest, TheParentsAreaOpensItsLinksAndShowsCreditsAndVersion) {
   EXPECT_EQ(Object("Word")->GetComponent<engine::Text>()->text, "Version");
 }
 
+class ParentalGateLanguageTest : public MenuTest {};
+
+TEST_F(ParentalGateLanguageTest, TheGateSpeaksTheGamesLanguageWhereItsTableHasOne) {
+  struct Case {
+    LanguageCode game;
+    const char* title;  // the shipped table's gate title
+  };
+  const Case cases[] = {
+      {LanguageCode::RU, "Только для взрослых"},
+      {LanguageCode::DE, "Nur für Erwachsene"},
+      {LanguageCode::LAT, "Solo para adultos"},  // no column of its own: Spanish
+  };
+  for (const Case& c : cases) {
+    Make({.renderer = false, .content = {.jingleSeconds = 0, .language = c.game}});
+    OpenMenu();
+    Tap("ParentsButton");
+    game->StepSeconds(0.4f);
+    EXPECT_EQ(Object("GateTitle")->GetComponent<engine::Text>()->text, c.title) << LanguageName(c.game);
+  }
+}
+
 TEST_F(ParentalGateTest, ThePanelFollowsTheSafeAreaFromTheNextFrame) {
   struct Case {
     engine::Rect area;
