@@ -81,6 +81,30 @@ TEST(PC_GameManagerTest, TwelveCardsAreSixPairsOfSixFamiliesWithTwoPicturesEach)
   EXPECT_EQ(engine::EnsureRectTransform(*container->parent()).sizeDelta(), sizes.cellPadding);
 }
 
+TEST(PC_GameManagerTest, FourteenCardsAreCentredWithTheShortLastRowInTheMiddle) {
+  PairsWorld w({.levels = "code,cards,minTime,showTime,rows,cols,unused,greyscale\n1,14,60,3,4,4,0,0\n"});
+  w.Frames(2);
+  engine::GameObject* container = w.engine().Find("Canvas/Game/CameraShake/PlayArea/Board/Cards/CardContainer");
+  ASSERT_NE(container, nullptr);
+  ASSERT_EQ(container->children().size(), 14u);
+  std::vector<engine::Vec2> at;
+  for (auto& card : container->children()) at.push_back(PairsWorld::CentreOf(*card));
+  auto middleOf = [&](size_t first, size_t count) {
+    float x = 0;
+    for (size_t i = first; i < first + count; ++i) x += at[i].x;
+    return x / static_cast<float>(count);
+  };
+  const engine::Vec2 board = PairsWorld::CentreOf(*container);
+  EXPECT_NEAR(middleOf(0, 4), board.x, 0.01f) << "the full rows are centred";
+  EXPECT_NEAR(at[12].y, at[13].y, 0.001f) << "the last two share a row";
+  EXPECT_LT(at[12].y, at[8].y) << "below the third row";
+  EXPECT_NEAR(middleOf(12, 2), board.x, 0.01f) << "the short last row sits in the middle";
+  const float aspect = PC_CellResizer::MainAspect();
+  EXPECT_GT(PC_CellResizer::ComputeCellSize(14, aspect).cellSize.x,
+            PC_CellResizer::ComputeCellSize(16, aspect).cellSize.x)
+      << "fewer cards, bigger cards";
+}
+
 TEST(PC_GameManagerTest, ARoundShowsEveryCardForTheShowTimeThenTurnsThemDown) {
   PairsWorld w({.levels = SmallLevels(1, 3)});
   auto& m = w.manager();
