@@ -159,7 +159,7 @@ TEST_F(RatePromptTest, AChildsYesThatNeverPassesTheGateKeepsThePrompt) {
     gate->currentYear = [] { return 2026; };
     for (int d : c.digits) gate->PutChar(d);
     if (c.digits.empty()) game->PressBack();
-    game->StepSeconds(0.5f);
+    game->StepSeconds(ParentalController::kShakeSeconds + 0.5f);
     EXPECT_FALSE(Shown("ParentalGate")) << c.how;
     EXPECT_EQ(engine::Prefs::GetInt(MainMenuManager::PP_RateNoShow), 0) << c.how;
     EXPECT_EQ(opened, std::vector<std::string>{}) << c.how;

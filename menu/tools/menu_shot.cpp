@@ -81,6 +81,19 @@ int main(int argc, char** argv) {
     game->TapObject("SettingsButton");
     game->StepSeconds(1.5f);
     ok &= Shot(*game, dir, "settings_ru.png");
+    game->PressBack();
+    game->StepSeconds(0.8f);
+    game->TapObject("ParentsButton");
+    game->StepSeconds(0.6f);
+    ok &= Shot(*game, dir, "parental_ru.png");
+    auto* gate = game->engine().FindObjectOfType<cloudhop::ParentalController>();
+    for (int digit : {1, 9, 8, 4}) gate->PutChar(digit);
+    game->StepSeconds(0.8f);
+    ok &= Shot(*game, dir, "parents_area_ru.png");
+    game->Drag({540, 1500}, {540, 300}, 0.3f);
+    game->Drag({540, 1500}, {540, 300}, 0.3f);
+    game->StepSeconds(1.5f);
+    ok &= Shot(*game, dir, "parents_area_credits_ru.png");
   }
   return ok ? 0 : 1;
 }
