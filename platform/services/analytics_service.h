@@ -20,7 +20,8 @@
 // Bounds: the outbox keeps at most `outboxMaxRows` events and
 // `outboxMaxBytes` of their text while a collector is configured, and the
 // smaller ring of `localMaxRows` / `localMaxBytes` without one; beyond
-// either, the oldest events are dropped first and counted (OutboxTotals).
+// either, the oldest events are dropped first, down to a tenth below the
+// cap, and counted (OutboxTotals).
 // Events waiting in memory for the outbox are bounded by `outboxMaxRows`.
 // An attribution event that repeats the analytics event logged just before
 // it (same name and parameters) is kept on that event's row, whose channel

@@ -143,8 +143,17 @@ std::unique_ptr<OutboxDb> OutboxDb::OpenReadOnly(const std::filesystem::path& fi
 }
 
 OutboxDb::~OutboxDb() {
-  sqlite3_finalize(insert_);
+  for (sqlite3_stmt* s : {insert_, readTotals_, writeTotals_, oldest_, dropUpTo_}) sqlite3_finalize(s);
   sqlite3_close(db_);
+}
+
+sqlite3_stmt* OutboxDb::Prepared(sqlite3_stmt*& slot, const char* sql, std::string& error) {
+  if (!slot && sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &slot, nullptr) != SQLITE_OK) {
+    error = sqlite3_errmsg(db_);
+    slot = nullptr;
+  }
+  if (slot) sqlite3_reset(slot);
+  return slot;
 }
 
 bool OutboxDb::Exec(const char* sql, std::string& error) {
@@ -213,19 +222,22 @@ bool OutboxDb::Insert(std::span<const StoredEvent> events, const std::string& in
 }
 
 bool OutboxDb::Trim(const OutboxCap& cap, OutboxTotals& totals, int64_t& dropped, std::string& error) {
-  Statement oldest(db_, "SELECT seq, " ROW_BYTES " FROM events ORDER BY seq LIMIT ?1");
-  Statement remove(db_, "DELETE FROM events WHERE seq <= ?1");
-  while (totals.rows > cap.rows || totals.bytes > cap.bytes) {
-    sqlite3_reset(oldest.get());
-    sqlite3_bind_int(oldest.get(), 1, kTrimStep);
+  if (totals.rows <= cap.rows && totals.bytes <= cap.bytes) return true;
+  // Down to a tenth below the cap, so a full outbox trims once in a while, not on every event.
+  const OutboxCap to{cap.rows - cap.rows / 10, cap.bytes - cap.bytes / 10};
+  while (totals.rows > to.rows || totals.bytes > to.bytes) {
+    sqlite3_stmt* oldest = Prepared(oldest_, "SELECT seq, " ROW_BYTES " FROM events ORDER BY seq LIMIT ?1", error);
+    sqlite3_stmt* remove = Prepared(dropUpTo_, "DELETE FROM events WHERE seq <= ?1", error);
+    if (!oldest || !remove) return false;
+    sqlite3_bind_int(oldest, 1, kTrimStep);
     int64_t last = -1;
-    while ((totals.rows > cap.rows || totals.bytes > cap.bytes) && sqlite3_step(oldest.get()) == SQLITE_ROW) {
-      last = sqlite3_column_int64(oldest.get(), 0);
+    while ((totals.rows > to.rows || totals.bytes > to.bytes) && sqlite3_step(oldest) == SQLITE_ROW) {
+      last = sqlite3_column_int64(oldest, 0);
       totals.rows -= 1;
-      totals.bytes -= sqlite3_column_int64(oldest.get(), 1);
+      totals.bytes -= sqlite3_column_int64(oldest, 1);
       ++dropped;
     }
-    sqlite3_reset(oldest.get());
+    sqlite3_reset(oldest);
     if (last < 0) {  // the totals ran ahead of the rows: count again
       Statement count(db_, "SELECT COUNT(*), COALESCE(SUM(" ROW_BYTES "), 0) FROM events");
       if (sqlite3_step(count.get()) != SQLITE_ROW) break;
@@ -234,35 +246,37 @@ bool OutboxDb::Trim(const OutboxCap& cap, OutboxTotals& totals, int64_t& dropped
       if (totals.rows == 0) break;
       continue;
     }
-    sqlite3_bind_int64(remove.get(), 1, last);
-    if (sqlite3_step(remove.get()) != SQLITE_DONE) {
+    sqlite3_bind_int64(remove, 1, last);
+    if (sqlite3_step(remove) != SQLITE_DONE) {
       error = sqlite3_errmsg(db_);
       return false;
     }
-    sqlite3_reset(remove.get());
   }
   totals.dropped += dropped;
   return true;
 }
 
 bool OutboxDb::WriteTotals(const OutboxTotals& totals, std::string& error) {
-  Statement s(db_, "UPDATE totals SET rows = ?1, bytes = ?2, dropped = ?3 WHERE id = 1");
-  sqlite3_bind_int64(s.get(), 1, totals.rows);
-  sqlite3_bind_int64(s.get(), 2, totals.bytes);
-  sqlite3_bind_int64(s.get(), 3, totals.dropped);
-  if (sqlite3_step(s.get()) == SQLITE_DONE) return true;
-  error = sqlite3_errmsg(db_);
-  return false;
+  sqlite3_stmt* s = Prepared(writeTotals_, "UPDATE totals SET rows = ?1, bytes = ?2, dropped = ?3 WHERE id = 1", error);
+  if (!s) return false;
+  sqlite3_bind_int64(s, 1, totals.rows);
+  sqlite3_bind_int64(s, 2, totals.bytes);
+  sqlite3_bind_int64(s, 3, totals.dropped);
+  const bool ok = sqlite3_step(s) == SQLITE_DONE;
+  if (!ok) error = sqlite3_errmsg(db_);
+  sqlite3_reset(s);
+  return ok;
 }
 
 OutboxTotals OutboxDb::Totals(std::string& error) {
-  Statement s(db_, "SELECT rows, bytes, dropped FROM totals WHERE id = 1");
   OutboxTotals totals;
-  if (!s.get() || sqlite3_step(s.get()) != SQLITE_ROW) {
+  sqlite3_stmt* s = Prepared(readTotals_, "SELECT rows, bytes, dropped FROM totals WHERE id = 1", error);
+  if (!s) return totals;
+  if (sqlite3_step(s) == SQLITE_ROW)
+    totals = {sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1), sqlite3_column_int64(s, 2)};
+  else
     error = sqlite3_errmsg(db_);
-    return totals;
-  }
-  totals = {sqlite3_column_int64(s.get(), 0), sqlite3_column_int64(s.get(), 1), sqlite3_column_int64(s.get(), 2)};
+  sqlite3_reset(s);  // no read left open on the file
   return totals;
 }
 

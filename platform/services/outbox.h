@@ -52,8 +52,8 @@ class OutboxDb {
 
   // The per-install id, made on first use; empty (with `error`) on failure.
   std::string InstallId(std::string& error);
-  // All or nothing, in order; then the oldest rows beyond `cap` are dropped
-  // in the same transaction (`dropped` tells how many). `lastSeq` is the
+  // All or nothing, in order; then, past `cap`, the oldest rows are dropped
+  // down to a tenth below it in the same transaction (`dropped` tells how many). `lastSeq` is the
   // storage order of the last event.
   bool Insert(std::span<const StoredEvent> events, const std::string& installId, const OutboxCap& cap, int64_t& dropped,
               int64_t& lastSeq, std::string& error);
@@ -73,8 +73,11 @@ class OutboxDb {
   bool Rollback();
   bool WriteTotals(const OutboxTotals& totals, std::string& error);
   bool Trim(const OutboxCap& cap, OutboxTotals& totals, int64_t& dropped, std::string& error);
+  // A statement prepared once for the connection's life; nullptr (with `error`) on failure.
+  sqlite3_stmt* Prepared(sqlite3_stmt*& slot, const char* sql, std::string& error);
   sqlite3* db_;
   sqlite3_stmt* insert_ = nullptr;
+  sqlite3_stmt *readTotals_ = nullptr, *writeTotals_ = nullptr, *oldest_ = nullptr, *dropUpTo_ = nullptr;
 };
 
 }  // namespace engine
