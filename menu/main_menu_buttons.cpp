@@ -49,8 +49,11 @@ void MainMenuButtonBoundaries::Start() {
   animator_ = GetComponent<engine::Animator>();
   mainMenuButtonBoundaries = MainMenuStaticData::mainMenuBackgroudWidth * 0.5f;
   MainMenuManager* menu = MainMenuManager::Instance();
+  // A tile counts as on screen while any of it shows, so one coming in at the edge grows at once.
+  engine::RectTransform* rt = engine::AsRectTransform(&transform());
+  const float halfTile = rt ? rt->rect().width * 0.5f : 0;
   if (menu && menu->safeArea)
-    mainMenuOnScreenBoundaries = menu->safeArea->rect().width * 0.5f;
+    mainMenuOnScreenBoundaries = menu->safeArea->rect().width * 0.5f + halfTile;
   else
     engine::Log::Warning("no safe area for the menu's buttons: their screen bound stays " +
                          std::to_string(mainMenuOnScreenBoundaries));

@@ -44,7 +44,7 @@ class MainMenuButtonBoundaries : public engine::Behaviour {
   static constexpr std::string_view kExitTrigger = "Exit";
 
   float mainMenuButtonBoundaries = 1080;    // half the world's width once started
-  float mainMenuOnScreenBoundaries = 1080;  // half the safe area's width once started
+  float mainMenuOnScreenBoundaries = 1080;  // half the safe area's width plus half the tile's once started
   bool mainMenuButtonOnScreen = true;
   bool mainMenuButtonOnScreenPastState = true;
 

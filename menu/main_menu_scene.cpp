@@ -1,9 +1,10 @@
 #include "menu/main_menu_scene.h"
 
-#include <fstream>
+#include <algorithm>
 #include <functional>
 #include <memory>
-#include <sstream>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/back_button.h"
@@ -19,7 +20,6 @@
 #include "platform/anim/anim.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
-#include "platform/resources/resources.h"
 #include "platform/services/device.h"
 #include "platform/tween/engine_tweens.h"
 #include "platform/ui/ui.h"
@@ -126,6 +126,55 @@ Text* Localised(GameObject* object, std::string code, float size, Color color = 
   return label;
 }
 
+// The credits label, in the parents' language, rewritten when it changes.
+class ParentsCredits : public engine::Behaviour {
+ protected:
+  void Update() override {
+    const GameTextsContainerParental* container = GameTextsContainerParental::Instance();
+    auto* label = GetComponent<Text>();
+    if (!container || !label || (shown_ && *shown_ == container->language_)) return;
+    shown_ = container->language_;
+    label->text = ParentsCreditsText(container->texts_, *shown_);
+  }
+
+ private:
+  std::optional<LanguageCode> shown_;
+};
+
+// Labels side by side on a row of buttons: each fits its own text, then all
+// take the smallest of those sizes, so one long word does not leave its
+// neighbours larger. Worked out again when a text or a width changes.
+class OneSizePerRow : public engine::Behaviour {
+ public:
+  std::vector<Handle<Text>> labels;
+
+ protected:
+  void LateUpdate() override {
+    std::string seen;
+    for (const auto& label : labels)
+      if (label) seen += label->text + '\n' + std::to_string(label->rectTransform().rect().width) + '\n';
+    if (seen == seen_) return;
+    seen_ = std::move(seen);
+    if (largest_.size() != labels.size())
+      for (const auto& label : labels) largest_.push_back(label ? label->maxSize : 0);
+    float shared = 0;
+    bool any = false;
+    for (size_t i = 0; i < labels.size(); ++i) {
+      if (!labels[i]) continue;
+      labels[i]->maxSize = largest_[i];
+      const float fitted = labels[i]->usedFontSize();
+      shared = any ? std::min(shared, fitted) : fitted;
+      any = true;
+    }
+    for (const auto& label : labels)
+      if (label) label->maxSize = shared;
+  }
+
+ private:
+  std::vector<float> largest_;  // each label's own largest size
+  std::string seen_;
+};
+
 // A label of the parents' table.
 Text* Parental(GameObject* object, std::string code, float size, Color color = kInk, bool bold = false) {
   Text* label = Body(object, size, color, bold);
@@ -213,10 +262,19 @@ std::shared_ptr<const AnimationClip> PopInClip(std::string path) {
 std::shared_ptr<const AnimatorController> GatePanelAnimator() {
   auto close = std::make_shared<AnimationClip>("Close", 0.2f);
   close->AddTrack(PropertyTrack::Scale("", {{0, {1, 1, 1}}, {0.2f, {0, 0, 1}}}));
+  auto shake = std::make_shared<AnimationClip>("Shake", ParentalController::kShakeSeconds);
+  shake->AddTrack(PropertyTrack::Rotation("", {{0, 0}, {0.07f, -5}, {0.15f, 5}, {0.23f, -4}, {0.31f, 3}, {0.4f, 0}},
+                                          engine::Interpolation::Smooth));
   auto controller = std::make_shared<AnimatorController>();
   controller->AddState("Open", PopInClip(""));
   controller->AddState("Close", close);
+  controller->AddState("Shake", shake);
   controller->AddTrigger(std::string(ParentalController::kCloseTrigger));
+  controller->AddTrigger(std::string(ParentalController::kShakeTrigger));
+  controller->AddTransition({.fromAnyState = true,
+                             .to = "Shake",
+                             .conditions = {{std::string(ParentalController::kShakeTrigger)}},
+                             .canTransitionToSelf = false});
   controller->AddTransition({.fromAnyState = true,
                              .to = "Close",
                              .conditions = {{std::string(ParentalController::kCloseTrigger)}},
@@ -445,11 +503,13 @@ SettingsController* BuildSettings(engine::Engine& engine, const Art& art, Handle
       {"Website", "menu/link_web", "SETTINGS_WEBSITE", &SettingsController::OpenPimola},
       {"Privacy", "menu/link_privacy", "SETTINGS_PRIVACY", &SettingsController::OpenPrivacy},
   };
+  auto* captions = panel->AddComponent<OneSizePerRow>();
   for (int i = 0; i < 3; ++i) {
     float x = kW / 2 + (i - 1) * 280.0f;
     Round(panel, kLinks[i].name, kLinks[i].picture, x, 880, 150, art, call(kLinks[i].open));
-    Localised(PlaceCentre(Node(panel, std::string(kLinks[i].name) + "Caption"), x, 1000, 270, 90), kLinks[i].caption,
-              34, kInk);
+    captions->labels.emplace_back(
+        Localised(PlaceCentre(Node(panel, std::string(kLinks[i].name) + "Caption"), x, 1000, 270, 90),
+                  kLinks[i].caption, 34, kInk));
   }
   Localised(PlaceCentre(Node(panel, "FollowUs"), kW / 2, 1110, 700, 70), "SETTINGS_FOLLOW_US", 42, kInkSoft, true);
   const Link kSocial[] = {
@@ -466,15 +526,6 @@ SettingsController* BuildSettings(engine::Engine& engine, const Art& art, Handle
 }
 
 // ---- the parental gate and the parents' area ----
-
-std::string CreditsText() {
-  auto path = engine::Resources::Find("CREDITS", {".md"});
-  if (!path) return "";
-  std::ifstream file(*path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return CreditsLabelText(text.str());
-}
 
 GameObject* BuildKeypad(GameObject* safe, const Art& art, Handle<ParentalController> gate,
                         ParentalControllerSettings& settings, const std::shared_ptr<const AnimatorController>& anim) {
@@ -497,7 +548,7 @@ GameObject* BuildKeypad(GameObject* safe, const Art& art, Handle<ParentalControl
 
   constexpr float kKey = 170, kStep = 205, kFirstRow = 660;
   for (int digit = 0; digit <= 9; ++digit) {
-    int index = digit == 0 ? 10 : digit - 1;  // 1 2 3 / 4 5 6 / 7 8 9 / _ 0 _
+    int index = digit == 0 ? 10 : digit - 1;  // 1 2 3 / 4 5 6 / 7 8 9 / _ 0 delete
     float x = kW / 2 + (index % 3 - 1) * kStep, y = kFirstRow + static_cast<float>(index / 3) * kStep;
     engine::Button* key = Round(keypad, "Key" + std::to_string(digit), "menu/key", x, y, kKey, art, [gate, digit] {
       if (gate) gate->PutChar(digit);
@@ -506,13 +557,16 @@ GameObject* BuildKeypad(GameObject* safe, const Art& art, Handle<ParentalControl
     key->gameObject().children().back()->GetComponent<Text>()->text = std::to_string(digit);
     ui::Rt(key->gameObject().children().back().get()).Stretch({0, 8}, {0, 0});
   }
+  Round(keypad, "KeyDelete", "ui/button_arrow_left", kW / 2 + kStep, kFirstRow + 3 * kStep, kKey, art, [gate] {
+    if (gate) gate->DeleteChar();
+  });
   Parental(PlaceCentre(Node(keypad, "Hint"), kW / 2, 1425, 760, 70), "PARENTAL_GATE_HINT", 38, kInkSoft);
   return keypad;
 }
 
 // One link of the parents' area: a picture and its caption on a light card.
-void InfoLink(GameObject* grid, std::string name, std::string_view picture, std::string caption, const Art& art,
-              std::function<void()> open) {
+Text* InfoLink(GameObject* grid, std::string name, std::string_view picture, std::string caption, const Art& art,
+               std::function<void()> open) {
   GameObject* card = Node(grid, std::move(name));
   Image* plate = Sliced(card, art.well, 31, 1);
   Clickable(card, plate, art.click, std::move(open));
@@ -522,7 +576,9 @@ void InfoLink(GameObject* grid, std::string name, std::string_view picture, std:
   rt.SetAnchors({0, 0}, {1, 1});
   rt.SetOffsetMin({150, 8});
   rt.SetOffsetMax({-16, -8});
-  Parental(label, std::move(caption), 38, kInk, true)->alignment = TextAnchor::MiddleLeft;
+  Text* text = Parental(label, std::move(caption), 38, kInk, true);
+  text->alignment = TextAnchor::MiddleLeft;
+  return text;
 }
 
 GameObject* Row(GameObject* parent, std::string name, float height) {
@@ -583,10 +639,14 @@ GameObject* BuildInfo(GameObject* safe, const Art& art, Handle<ParentalControlle
   cells->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
   cells->constraintCount = 2;
   cells->childAlignment = TextAnchor::UpperCenter;
-  InfoLink(grid, "Rate", "menu/link_review", "PARENTAL_RATE", art, link(&ParentalController::RateApp));
-  InfoLink(grid, "MoreGames", "menu/link_more_games", "PARENTAL_MORE_GAMES", art, link(&ParentalController::MoreGames));
-  InfoLink(grid, "Website", "menu/link_web", "PARENTAL_WEBSITE", art, link(&ParentalController::OpenPimola));
-  InfoLink(grid, "Privacy", "menu/link_privacy", "PARENTAL_PRIVACY", art, link(&ParentalController::OpenPrivacy));
+  Text* rate = InfoLink(grid, "Rate", "menu/link_review", "PARENTAL_RATE", art, link(&ParentalController::RateApp));
+  Text* more = InfoLink(grid, "MoreGames", "menu/link_more_games", "PARENTAL_MORE_GAMES", art,
+                        link(&ParentalController::MoreGames));
+  Text* web =
+      InfoLink(grid, "Website", "menu/link_web", "PARENTAL_WEBSITE", art, link(&ParentalController::OpenPimola));
+  Text* privacy =
+      InfoLink(grid, "Privacy", "menu/link_privacy", "PARENTAL_PRIVACY", art, link(&ParentalController::OpenPrivacy));
+  grid->AddComponent<OneSizePerRow>()->labels = {rate, more, web, privacy};  // the two rows read as one block
 
   Parental(Row(content, "FollowUs", 70), "PARENTAL_FOLLOW_US", 46, kInk, true);
   GameObject* social = Row(content, "Social", 150);
@@ -601,18 +661,20 @@ GameObject* BuildInfo(GameObject* safe, const Art& art, Handle<ParentalControlle
                             {"Instagram", "menu/link_instagram", &ParentalController::OpenInstagram}};
   for (int i = 0; i < 4; ++i)
     Round(social, kSocial[i].name, kSocial[i].picture, 430 + (i - 1.5f) * 180, 75, 140, art, link(kSocial[i].open));
+  // The credits start below the fold: say so where the area is first seen.
+  Parental(Row(content, "ScrollHint", 60), "PARENTAL_SCROLL_HINT", 34, kInkSoft);
 
   Parental(Row(content, "CreditsTitle", 80), "PARENTAL_CREDITS_TITLE", 52, kInk, true);
   FlowText(content, "CreditsIntro", 36)
       ->gameObject()
       .AddComponent<SetTextParental>(SetTextParentalSettings{.textCode = "PARENTAL_CREDITS_INTRO"});
-  FlowText(content, "Credits", 30, Color::Hex(0x2B2D42, 0.85f))->text = CreditsText();
+  FlowText(content, "Credits", 32, Color::Hex(0x2B2D42, 0.85f))->gameObject().AddComponent<ParentsCredits>();
 
   GameObject* version = Row(content, "Version", 60);
   Text* word = Parental(PlaceFromCentre(Node(version, "Word"), -110, 0, 300, 60), "PARENTAL_VERSION", 34, kInkSoft);
   word->alignment = TextAnchor::MiddleRight;
   Text* number =
-      Body(PlaceFromCentre(Node(version, "Number"), 150, 0, 300, 60), 34, kInkSoft, false, TextAnchor::MiddleLeft);
+      Body(PlaceFromCentre(Node(version, "Number"), 190, 0, 300, 60), 34, kInkSoft, false, TextAnchor::MiddleLeft);
   number->text = engine::Device::AppVersion();
 
   CloseCorner(info, kW, art, [gate] {
@@ -748,92 +810,33 @@ void BuildMainMenuScene(engine::Engine& engine) {
 
 namespace {
 
-std::string Trim(std::string_view s) {
-  size_t b = s.find_first_not_of(" \t\r"), e = s.find_last_not_of(" \t\r");
-  return b == std::string_view::npos ? "" : std::string(s.substr(b, e - b + 1));
-}
-
-// **bold** to rich text, [text](link) to text, `code` to code.
-std::string Inline(std::string_view line) {
-  std::string out;
-  bool bold = false;
-  for (size_t i = 0; i < line.size(); ++i) {
-    if (line.compare(i, 2, "**") == 0) {
-      out += bold ? "</b>" : "<b>";
-      bold = !bold;
-      ++i;
-    } else if (line[i] == '`') {
-      continue;
-    } else if (line[i] == '[') {
-      size_t close = line.find("](", i);
-      size_t end = close == std::string_view::npos ? close : line.find(')', close);
-      if (end == std::string_view::npos) {
-        out += line[i];
-        continue;
-      }
-      out += line.substr(i + 1, close - i - 1);
-      i = end;
-    } else {
-      out += line[i];
-    }
-  }
-  if (bold) out += "</b>";
-  return out;
-}
-
-// "| a | b | c |" as "a — b — c"; the separator row gives nothing.
-std::string TableRow(std::string_view line) {
-  std::vector<std::string> cells;
-  size_t start = 1;
-  while (start < line.size()) {
-    size_t bar = line.find('|', start);
-    if (bar == std::string_view::npos) bar = line.size();
-    std::string cell = Trim(line.substr(start, bar - start));
-    if (!cell.empty() && cell != "—" && cell.find_first_not_of("-: ") != std::string::npos) cells.push_back(cell);
-    start = bar + 1;
-  }
-  std::string out;
-  for (const std::string& cell : cells) out += (out.empty() ? "" : " — ") + Inline(cell);
-  return out;
-}
+// The outside works in the game, as parents read them: the name and who
+// gave it under which licence stay as the authors write them; what each one
+// gives the game is a text of the parents' table.
+struct Credit {
+  const char* name;
+  const char* what;  // text code
+  const char* by;
+};
+constexpr Credit kCredits[] = {
+    {"Fluent UI Emoji", "PARENTAL_CREDITS_EMOJI", "Microsoft; fluentui-emoji, Mohammad Abu Mattar · MIT"},
+    {"OpenMoji", "PARENTAL_CREDITS_OPENMOJI", "HfG Schwäbisch Gmünd · CC BY-SA 4.0"},
+    {"Andika", "PARENTAL_CREDITS_ANDIKA", "SIL International · SIL Open Font License 1.1"},
+    {"Comfortaa", "PARENTAL_CREDITS_COMFORTAA", "Johan Aakerlund · SIL Open Font License 1.1"},
+    {"FluidR3 GM", "PARENTAL_CREDITS_FLUIDR3", "Frank Wen · MIT"},
+    {"eSpeak NG", "PARENTAL_CREDITS_ESPEAK", "Jonathan Duddington, Reece H. Dunn · GPL-3.0-or-later"},
+};
 
 }  // namespace
 
-std::string CreditsLabelText(std::string_view markdown) {
-  std::vector<std::string> paragraphs;
-  std::string current;
-  bool headerRowDone = false;
-  auto flush = [&] {
-    if (!current.empty()) paragraphs.push_back(current);
-    current.clear();
-  };
-  std::istringstream lines{std::string(markdown)};
-  for (std::string raw; std::getline(lines, raw);) {
-    std::string line = Trim(raw);
-    if (line.empty()) {
-      flush();
-      headerRowDone = false;
-    } else if (line.rfind("# ", 0) == 0) {
-      flush();  // the area shows its own heading
-    } else if (line.rfind("## ", 0) == 0) {
-      flush();
-      paragraphs.push_back("<b>" + Inline(line.substr(3)) + "</b>");
-    } else if (line[0] == '|') {
-      flush();
-      if (!headerRowDone) {
-        headerRowDone = true;  // the column names
-        continue;
-      }
-      std::string row = TableRow(line);
-      if (!row.empty()) paragraphs.push_back("• " + row);
-    } else {
-      if (line.rfind("> ", 0) == 0 || line == ">") line = Trim(line.substr(1));
-      current += (current.empty() ? "" : " ") + Inline(line);
-    }
-  }
-  flush();
+std::string ParentsCreditsText(const TextsParental& texts, LanguageCode language) {
   std::string out;
-  for (const std::string& p : paragraphs) out += (out.empty() ? "" : "\n\n") + p;
+  for (const Credit& c : kCredits) {
+    out += out.empty() ? "" : "\n\n";
+    out += "<b>" + std::string(c.name) + "</b> — " + texts.GetText(language, c.what) + " (" + c.by + ")";
+  }
+  out += "\n\n" + texts.GetText(language, "PARENTAL_CREDITS_OWN");
+  out += "\n\n" + texts.GetText(language, "PARENTAL_CREDITS_LICENCES");
   return out;
 }
 

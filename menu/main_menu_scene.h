@@ -9,9 +9,10 @@
 // main_menu_data.h), "ParentsButton", "SettingsButton", "World",
 // "SettingsPanel", "ParentalGate", "RatePopup", "QuitPopup".
 #include <string>
-#include <string_view>
 
 #include "platform/core/engine.h"
+#include "services/texts/language.h"
+#include "services/texts/texts.h"
 
 namespace cloudhop {
 
@@ -21,8 +22,9 @@ void RegisterMainMenuScene(engine::Engine& engine);
 // adds the tween system if the engine has none.
 void BuildMainMenuScene(engine::Engine& engine);
 
-// The credits file (Markdown) as the parents' area shows it: headings and
-// names in bold, links and tables as plain lines.
-std::string CreditsLabelText(std::string_view markdown);
+// The credits as the parents' area shows them in `language`: each outside
+// work's name in bold with what it gives the game and its licence, then what
+// Pimola made and where the full licences are.
+std::string ParentsCreditsText(const TextsParental& texts, LanguageCode language);
 
 }  // namespace cloudhop

@@ -78,6 +78,13 @@ void ParentalController::PutChar(int i) {
   CheckSolution();
 }
 
+void ParentalController::DeleteChar() {
+  if (decided_ || !solution) return;
+  std::string& text = solution->text;
+  const size_t last = text.find_last_of("0123456789");
+  if (last != std::string::npos) text[last] = '_';
+}
+
 int ParentalController::Year() const { return currentYear ? currentYear() : DeviceCalendarYear(); }
 
 void ParentalController::CheckSolution() {
@@ -92,8 +99,18 @@ void ParentalController::CheckSolution() {
     Accept();
   } else if (s.size() > 3) {
     decided_ = true;
-    CloseNumeros();
+    Reject();
   }
+}
+
+void ParentalController::Reject() {
+  // The panel shakes first, so the grown-up sees that the year was wrong before it goes.
+  if (_animNumeros && _animNumeros->HasParameter(kShakeTrigger)) {
+    _animNumeros->SetTrigger(kShakeTrigger);
+    Invoke([this] { CloseNumeros(); }, kShakeSeconds);
+    return;
+  }
+  CloseNumeros();
 }
 
 void ParentalController::Accept() {

@@ -36,6 +36,9 @@ class ParentalController : public engine::Behaviour, public ParentalControllerSe
  public:
   static constexpr int kDigits = 4;
   static constexpr std::string_view kCloseTrigger = "CloseTrigger";
+  // Where the keypad's animation has it, a wrong year shakes the panel this long before it closes.
+  static constexpr std::string_view kShakeTrigger = "ShakeTrigger";
+  static constexpr float kShakeSeconds = 0.45f;
 
   ParentalController() = default;
   explicit ParentalController(ParentalControllerSettings settings) : ParentalControllerSettings(std::move(settings)) {}
@@ -45,6 +48,8 @@ class ParentalController : public engine::Behaviour, public ParentalControllerSe
 
   // A keypad digit (0 to 9). Ignored once the fourth digit has decided.
   void PutChar(int i);
+  // The keypad's delete key: takes back the last digit typed. Ignored once the fourth digit has decided.
+  void DeleteChar();
   void CheckSolution();
   void CloseNumeros();
   void CloseInfo();
@@ -79,6 +84,7 @@ class ParentalController : public engine::Behaviour, public ParentalControllerSe
   void ClearSolution();
   void ResetLayoutPosition();
   void Accept();
+  void Reject();
   int Year() const;
 
   std::function<void()> pending_;

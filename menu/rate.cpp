@@ -129,13 +129,14 @@ void RateFunctions::Hide() { gameObject().SetActive(false); }
 
 void RateFunctions::OpenRate() {
   menu_shell::LogButtonTap("rate_yes_button", "rate_popup");
+  // Only a grown-up past the gate has rated: a child's tap alone keeps the prompt for later runs.
   if (parentalGate)
     parentalGate->RequestPassage([] {
+      SetNoShow();
       if (RateNativo* rate = RateNativo::Instance()) rate->Rate();
     });
   else
     engine::Log::Warning("no parental gate: the review is not started");
-  SetNoShow();
   Hide();
 }
 

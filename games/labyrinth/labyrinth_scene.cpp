@@ -644,6 +644,7 @@ void BuildLabyrinthScene(engine::Engine& e) {
   s.canvasRect = &Rt(canvas);
   s.cellPF = [art](GameObject* parent) { return MakeCell(parent, *art); };
   s.bola = [art](GameObject* parent) { return MakeBall(parent, *art); };
+  s.SwipeSpeed = 0.7f;  // about 134 reference pixels: a child's short swipe
   s.celebration = celebration;
   s.victoryEffect = victory;
   s.debug = debugText;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "games/labyrinth/lb_button_controller.h"
@@ -141,21 +142,28 @@ void LB_GameManager::Update() {
   }
   if (!isGameLoaded || isWin) return;
   if (debug) debug->text = CellName(bolaX, bolaY);
+  // A press that begins while the ball slides or settles is the start of the next swipe.
+  RecordPress();
   if (isMoving) return;
   ReadInput();
 }
 
-void LB_GameManager::ReadInput() {
+bool LB_GameManager::TakesSwipes() const {
   // Swipes under the open tutorial, or before the new ball is placed, are not the maze's.
-  if (!bolaInst || (Tutorial && Tutorial->activeInHierarchy())) return;
-  engine::Camera* camera = engine::Camera::main();
-  if (!camera) return;
-  if (engine::Input::GetMouseButtonDown(0)) {
-    waitNewInput = false;
-    Pos = camera->ScreenToWorldPoint(engine::Input::mousePosition());
-  }
-  if (!engine::Input::GetMouseButton(0) || waitNewInput) return;
-  CurrentPos = camera->ScreenToWorldPoint(engine::Input::mousePosition());
+  return bolaInst && !(Tutorial && Tutorial->activeInHierarchy()) && engine::Camera::main();
+}
+
+void LB_GameManager::RecordPress() {
+  if (!engine::Input::GetMouseButtonDown(0) || !TakesSwipes()) return;
+  waitNewInput = false;
+  Pos = engine::Camera::main()->ScreenToWorldPoint(engine::Input::mousePosition());
+}
+
+void LB_GameManager::ReadInput() {
+  if (waitNewInput || !TakesSwipes()) return;
+  // A quick flick may cross the threshold only on the frame the finger lifts.
+  if (!engine::Input::GetMouseButton(0) && !engine::Input::GetMouseButtonUp(0)) return;
+  CurrentPos = engine::Camera::main()->ScreenToWorldPoint(engine::Input::mousePosition());
   const Vec2 delta = CurrentPos.xy() - Pos.xy();
   if (delta.Length() < SwipeSpeed) return;
   CellState direction;
@@ -361,6 +369,9 @@ void LB_GameManager::HideDirs() {
 
 void LB_GameManager::Win() {
   isWin = true;
+  // The next maze is one level further; its rows grow from the stored level.
+  LB_StaticInfo::SaveLevel(lvlNumber < std::numeric_limits<int>::max() ? lvlNumber + 1 : lvlNumber);
+  engine::Prefs::Save();
   if (endCell) endCell->TriggerEnd();
   if (victoryEffect) victoryEffect->SetActive(true);
   PlaySound(arraiveClip);

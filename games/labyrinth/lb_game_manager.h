@@ -87,6 +87,8 @@ class LB_GameManager : public engine::Behaviour, public LB_GameManagerSettings {
   void OnDestroy() override;
 
  private:
+  bool TakesSwipes() const;
+  void RecordPress();
   void ReadInput();
   engine::GameObject* GridChild(int index) const;
   void ClearBoard();

@@ -1,6 +1,6 @@
 #pragma once
-// The labyrinth's directions and its progress record (the level is read from
-// the preferences under "game398"; this minigame never writes it itself).
+// The labyrinth's directions and its progress record (the level is kept in
+// the preferences under "game398"; each solved maze stores the next one).
 #include <array>
 #include <string>
 #include <string_view>

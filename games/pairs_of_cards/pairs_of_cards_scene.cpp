@@ -1,5 +1,6 @@
 #include "games/pairs_of_cards/pairs_of_cards_scene.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,7 +53,7 @@ constexpr float kMusicVolume = 0.5f;
 
 struct Art {
   std::shared_ptr<Texture> meadow, panel, back, home, help, ok, star, starWhite, dot, shine, trophy, hand, handDown;
-  std::shared_ptr<Texture> figure1, figure2;
+  std::shared_ptr<Texture> figure1, figure2, figure1Partner, figure2Partner;
   std::vector<std::shared_ptr<Texture>> confetti;
   std::shared_ptr<const engine::AnimatorController> card, shake, howToPlay;
   std::shared_ptr<const AnimationClip> fade;
@@ -187,11 +188,19 @@ class RoundStars : public engine::Behaviour {
  protected:
   void LateUpdate() override {
     if (!manager) return;
-    int done = manager->rondaAct - 1;
-    bool roundOver = !manager->cardsInGame_.empty();
+    // rondaAct moves on as a round ends, 1.5 s before the next deal (and not after the last
+    // round): count by the round these cards were dealt in.
+    PC_Card* first = manager->cardsInGame_.empty() ? nullptr : manager->cardsInGame_.front().get();
+    if (first != dealt_.get()) {
+      dealt_ = first;
+      dealtRound_ = manager->rondaAct;
+    }
+    bool roundOver = first != nullptr;
     for (const auto& card : manager->cardsInGame_)
       if (card && card->status_ != PC_CardStatus::Resolved) roundOver = false;
-    if (roundOver || (manager->victoryEffect && manager->victoryEffect->activeSelf())) ++done;
+    int done = (first ? dealtRound_ : manager->rondaAct) - 1 + (roundOver ? 1 : 0);
+    if (manager->victoryEffect && manager->victoryEffect->activeSelf()) done = manager->numRondas;
+    done = std::min(done, manager->numRondas);
     for (size_t i = 0; i < stars.size(); ++i) {
       if (!stars[i]) continue;
       const bool lit = static_cast<int>(i) < done;
@@ -204,6 +213,8 @@ class RoundStars : public engine::Behaviour {
 
  private:
   std::vector<bool> lit_;
+  Handle<PC_Card> dealt_;  // the first card of the deal last seen
+  int dealtRound_ = 1;
 };
 
 // A gentle boop when a wrong pair shakes the board.
@@ -334,6 +345,8 @@ Art LoadArt() {
   a.handDown = Texture::Load("tutorial/hand_down");
   a.figure1 = Texture::Load("PC_Cards/Velda/Velda_1");
   a.figure2 = Texture::Load("PC_Cards/Talby/Talby_1");
+  a.figure1Partner = Texture::Load("PC_Cards/Velda/Velda_2");
+  a.figure2Partner = Texture::Load("PC_Cards/Talby/Talby_2");
   for (const char* c : {"fx/confetti_coral", "fx/confetti_violet", "fx/confetti_teal", "fx/confetti_sun",
                         "fx/confetti_blue", "fx/confetti_green"})
     a.confetti.push_back(Texture::Load(c));
@@ -545,6 +558,8 @@ TutorialLayer MakeTutorial(GameObject* canvas, const Art& art) {
   s.ReverseSprite = art.back;
   s.Figure1Sprite = art.figure1;
   s.Figure2Sprite = art.figure2;
+  s.Figure1PartnerSprite = art.figure1Partner;
+  s.Figure2PartnerSprite = art.figure2Partner;
   s.HandUpSprite = art.hand;
   s.HandDownSprite = art.handDown;
   const char* names[4] = {"Card1", "Card2", "Card3", "Card4"};
@@ -620,6 +635,7 @@ void BuildPairsOfCardsScene(engine::Engine& e, const PairsOfCardsSceneOptions& o
   PC_GameManagerSettings s;
   s.cardSwipeClip_ = art->flip;
   s.pairCorrectClip_ = art->pair;
+  s.timeToReverseCards_ = 1.2f;  // long enough to see both faces of a wrong pair
   s.cardPrefab_ = [art](GameObject* parent) { return MakeCard(parent, *art); };
   s.cardContainer_ = game.container;
   s.LevelSelector = levelSelector;

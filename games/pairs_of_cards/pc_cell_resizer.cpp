@@ -14,14 +14,17 @@ struct Row {
   float cell[2], spacingX[2], spacingY[2], padding[2];  // at t = 0 and t = 1
 };
 
+// 10 and 14 cards (two or three rows and a short one) have sizes of their
+// own: with the next count's they would be small and sit low on the board.
 constexpr Row kRows[] = {
-    {6, {125, 165}, {15, 5}, {15, 5}, {65, 0}},  {8, {115, 115}, {5, 65}, {5, 10}, {0, 0}},
-    {12, {70, 120}, {5, 20}, {20, 20}, {80, 0}}, {16, {55, 100}, {5, 10}, {45, 10}, {85, 55}},
-    {18, {70, 80}, {5, 50}, {5, 5}, {0, 0}},     {20, {55, 95}, {5, 5}, {30, 5}, {40, 0}},
+    {6, {125, 165}, {15, 5}, {15, 5}, {65, 0}},   {8, {115, 115}, {5, 65}, {5, 10}, {0, 0}},
+    {10, {85, 110}, {10, 20}, {10, 10}, {20, 0}}, {12, {70, 120}, {5, 20}, {20, 20}, {80, 0}},
+    {14, {70, 100}, {8, 10}, {20, 10}, {40, 40}}, {16, {55, 100}, {5, 10}, {45, 10}, {85, 55}},
+    {18, {70, 80}, {5, 50}, {5, 5}, {0, 0}},      {20, {55, 95}, {5, 5}, {30, 5}, {40, 0}},
     {24, {55, 80}, {5, 25}, {15, 5}, {30, 0}},
 };
 
-// Counts the table does not list (10, 14, 22) take the next listed count's
+// Counts the table does not list (22, odd ones) take the next listed count's
 // sizes, so such a level still shows its cards.
 const Row* RowFor(int cards) {
   if (cards <= 0) return nullptr;
@@ -69,6 +72,7 @@ void PC_CellResizer::Apply(engine::GridLayoutGroup& grid, const PC_Level& level)
   grid.spacing = cellSpacing;
   grid.constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
   grid.constraintCount = std::max(level.cols_, 1);
+  grid.centreLastLine = true;  // 14 cards on four columns: the last two in the middle
   grid.MarkDirty();
   if (engine::RectTransform* parent = grid.rectTransform().parentRectTransform()) {
     parent->SetAnchoredPosition(cellPadding);

@@ -28,9 +28,9 @@ void PC_TutorialScript::Awake() {
 void PC_TutorialScript::HandFingerUp() { Show(Hand, HandUpSprite); }
 void PC_TutorialScript::HandFingerDown() { Show(Hand, HandDownSprite); }
 void PC_TutorialScript::Card_1_Front() { Show(Card1, Figure1Sprite); }
-void PC_TutorialScript::Card_4_Front() { Show(Card4, Figure1Sprite); }
+void PC_TutorialScript::Card_4_Front() { Show(Card4, Figure1PartnerSprite ? Figure1PartnerSprite : Figure1Sprite); }
 void PC_TutorialScript::Card_2_Front() { Show(Card2, Figure2Sprite); }
-void PC_TutorialScript::Card_3_Front() { Show(Card3, Figure2Sprite); }
+void PC_TutorialScript::Card_3_Front() { Show(Card3, Figure2PartnerSprite ? Figure2PartnerSprite : Figure2Sprite); }
 void PC_TutorialScript::Card_1_Back() { Show(Card1, ReverseSprite); }
 void PC_TutorialScript::Card_2_Back() { Show(Card2, ReverseSprite); }
 void PC_TutorialScript::Card_3_Back() { Show(Card3, ReverseSprite); }

@@ -11,6 +11,9 @@ namespace cloudhop {
 
 struct PC_TutorialScriptSettings {
   std::shared_ptr<engine::Texture> ReverseSprite, Figure1Sprite, Figure2Sprite, HandUpSprite, HandDownSprite;
+  // The other picture of each figure's family, shown on its partner card (cards 4 and 3), so
+  // the demo pairs a face with a body as the game does; unset: the figure itself.
+  std::shared_ptr<engine::Texture> Figure1PartnerSprite, Figure2PartnerSprite;
   engine::Handle<engine::GameObject> Tap;  // the ring shown under the pressing finger
   engine::Handle<engine::Image> Card1, Card2, Card3, Card4, Hand;
 };

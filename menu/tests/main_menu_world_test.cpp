@@ -8,8 +8,10 @@
 namespace cloudhop::testing {
 namespace {
 
-constexpr float kWorld = 3072, kHalf = kWorld / 2;  // the menu picture's width at the reference size
-constexpr float kScreenHalf = 540;                  // half the safe area with no renderer: the reference width
+constexpr float kWorld = 3072, kHalf = kWorld / 2;    // the menu picture's width at the reference size
+constexpr float kScreenHalf = 540;                    // half the safe area with no renderer: the reference width
+constexpr float kTileHalf = 140;                      // half a game tile
+constexpr float kOnScreen = kScreenHalf + kTileHalf;  // a tile's centre this far out still shows its edge
 constexpr float kFreeRow = 1150;  // a row of the world between the buttons (reference pixels from the top)
 
 class MainMenuWorldTest : public MenuTest {
@@ -48,7 +50,7 @@ TEST_F(MainMenuWorldTest, MeasuresTheWorldFromItsPicture) {
   EXPECT_EQ(scroll->stopSteps, 15) << "no screen reports a refresh rate here: 30 frames a second for 0.5 s";
   auto* bounds = Object("Button_Maze")->GetComponent<MainMenuButtonBoundaries>();
   EXPECT_FLOAT_EQ(bounds->mainMenuButtonBoundaries, kHalf);
-  EXPECT_FLOAT_EQ(bounds->mainMenuOnScreenBoundaries, kScreenHalf);
+  EXPECT_FLOAT_EQ(bounds->mainMenuOnScreenBoundaries, kOnScreen);
 }
 
 TEST_F(MainMenuWorldTest, AButtonPastABoundJumpsOneWorldWidth) {
@@ -73,7 +75,7 @@ TEST_F(MainMenuWorldTest, ButtonsAnimateAsTheyCrossTheScreensEdges) {
   // At the start, every button off the screen has played its exit, the others nothing.
   for (int i = 0; i < kMainMenuPanelCount; ++i) {
     std::string name = "Button_" + std::string(MainMenuPanelName(static_cast<MainMenuPanels>(i)));
-    bool off = std::abs(X(name)) > kScreenHalf;
+    bool off = std::abs(X(name)) > kOnScreen;
     EXPECT_EQ(Object(name)->GetComponent<engine::Animator>()->currentStateName(), off ? "Exit" : "Idle") << name;
   }
   struct Step {
@@ -84,12 +86,12 @@ TEST_F(MainMenuWorldTest, ButtonsAnimateAsTheyCrossTheScreensEdges) {
   // A button that starts in the middle of the screen.
   const Step steps[] = {
       {0, true, "Idle"},
-      {kScreenHalf, true, "Idle"},          // on the bound: still on screen
-      {kScreenHalf + 0.5f, false, "Exit"},  // past it: leaves
-      {kScreenHalf, false, "Exit"},         // on the bound: still off screen
-      {kScreenHalf - 0.5f, true, "Enter"},
-      {-kScreenHalf - 0.5f, false, "Exit"},
-      {-kScreenHalf + 0.5f, true, "Enter"},
+      {kOnScreen, true, "Idle"},          // on the bound: still on screen
+      {kOnScreen + 0.5f, false, "Exit"},  // past it: wholly off, leaves
+      {kOnScreen, false, "Exit"},         // on the bound: still off screen
+      {kOnScreen - 0.5f, true, "Enter"},  // its edge comes in
+      {-kOnScreen - 0.5f, false, "Exit"},
+      {-kOnScreen + 0.5f, true, "Enter"},
   };
   auto* bounds = Object("Button_PairsOfCards")->GetComponent<MainMenuButtonBoundaries>();
   auto* animator = Object("Button_PairsOfCards")->GetComponent<engine::Animator>();
@@ -99,6 +101,16 @@ TEST_F(MainMenuWorldTest, ButtonsAnimateAsTheyCrossTheScreensEdges) {
     EXPECT_EQ(bounds->mainMenuButtonOnScreen, s.onScreen) << "at " << s.x;
     EXPECT_EQ(animator->currentStateName(), s.state) << "at " << s.x;
   }
+}
+
+TEST_F(MainMenuWorldTest, ATileComingInAtTheEdgeGrowsFullyWhileItsCentreIsStillOff) {
+  PlaceAt("Button_PairsOfCards", kOnScreen + 50);
+  game->StepSeconds(0.5f);
+  engine::Transform& pop = *Object("Button_PairsOfCards")->transform().Find("Pop");
+  ASSERT_NEAR(pop.localScale().x, 0.5f, 1e-3) << "wholly off screen: shrunk";
+  PlaceAt("Button_PairsOfCards", kScreenHalf + 100);  // its inner edge shows
+  game->StepSeconds(0.5f);
+  EXPECT_NEAR(pop.localScale().x, 1, 1e-3) << "full size with its label as soon as it shows";
 }
 
 TEST_F(MainMenuWorldTest, DraggingMovesThePictureAndEveryButtonTogether) {

@@ -3,6 +3,7 @@
 #include "menu/parental_controller.h"
 #include "menu/tests/menu_test_util.h"
 #include "platform/services/device.h"
+#include "services/texts/texts_parental.h"
 
 namespace cloudhop::testing {
 namespace {
@@ -53,9 +54,15 @@ TEST_F(ParentalGateTest, TheFourthDigitDecidesAtTheEdgesOfTheAgeWindow) {
     EXPECT_EQ(Events(from),
               c.accepted ? std::vector<std::string>{"screen_view(screen_name=parental)"} : std::vector<std::string>{})
         << what;
+    auto* keypad = Object("Numeros")->GetComponent<engine::Animator>();
     game->StepSeconds(0.1f);
     EXPECT_TRUE(Shown("ParentalGate")) << what;
-    EXPECT_EQ(Object("Numeros")->GetComponent<engine::Animator>()->currentStateName(), "Close") << what;
+    if (!c.accepted) {
+      EXPECT_EQ(keypad->currentStateName(), "Shake") << what << ": a wrong year shakes the panel first";
+      game->StepSeconds(ParentalController::kShakeSeconds);
+      EXPECT_TRUE(Shown("ParentalGate")) << what;
+    }
+    EXPECT_EQ(keypad->currentStateName(), "Close") << what;
     game->StepSeconds(0.15f);
     EXPECT_EQ(Shown("ParentalGate"), c.accepted) << what << ": a wrong year closes the gate";
     if (c.accepted) {
@@ -63,6 +70,26 @@ TEST_F(ParentalGateTest, TheFourthDigitDecidesAtTheEdgesOfTheAgeWindow) {
       game->StepSeconds(0.3f);
     }
   }
+}
+
+TEST_F(ParentalGateTest, TheDeleteKeyTakesBackTheLastDigit) {
+  ParentalController& gate = Show();
+  struct Step {
+    const char* key;  // a digit, or "Delete"
+    const char* entry;
+  };
+  const Step steps[] = {
+      {"Delete", "_ _ _ _"},  // nothing to take back
+      {"1", "1 _ _ _"},      {"9", "1 9 _ _"},      {"Delete", "1 _ _ _"}, {"9", "1 9 _ _"}, {"8", "1 9 8 _"},
+      {"Delete", "1 9 _ _"}, {"Delete", "1 _ _ _"}, {"9", "1 9 _ _"},      {"8", "1 9 8 _"}, {"0", "1 9 8 0"},
+  };
+  for (const Step& step : steps) {
+    Tap(std::string("Key") + step.key);
+    EXPECT_EQ(Entry(), step.entry) << "after " << step.key;
+  }
+  EXPECT_TRUE(gate.isAdult) << "the corrected year opens the parents' area";
+  gate.DeleteChar();
+  EXPECT_EQ(Entry(), "1 9 8 0") << "a decided entry stays";
 }
 
 TEST_F(ParentalGateTest, KeysAfterTheDecisionAreIgnored) {
@@ -116,8 +143,30 @@ TEST_F(ParentalGateTest, TheParentsAreaOpensItsLinksAndShowsCreditsAndVersion) {
   const std::string credits = Object("Credits")->GetComponent<engine::Text>()->text;
   for (const char* name : {"Fluent UI Emoji", "OpenMoji", "Andika", "Comfortaa", "FluidR3 GM", "eSpeak NG"})
     EXPECT_NE(credits.find(std::string("<b>") + name), std::string::npos) << name;
+  EXPECT_EQ(Object("ScrollHint")->GetComponent<engine::Text>()->text, "Scroll down for the credits.");
   EXPECT_EQ(Object("Number")->GetComponent<engine::Text>()->text, engine::Device::AppVersion());
   EXPECT_EQ(Object("Word")->GetComponent<engine::Text>()->text, "Version");
+}
+
+class ParentalGateLanguageTest : public MenuTest {};
+
+TEST_F(ParentalGateLanguageTest, TheGateSpeaksTheGamesLanguageWhereItsTableHasOne) {
+  struct Case {
+    LanguageCode game;
+    const char* title;  // the shipped table's gate title
+  };
+  const Case cases[] = {
+      {LanguageCode::RU, "Только для взрослых"},
+      {LanguageCode::DE, "Nur für Erwachsene"},
+      {LanguageCode::LAT, "Solo para adultos"},  // no column of its own: Spanish
+  };
+  for (const Case& c : cases) {
+    Make({.renderer = false, .content = {.jingleSeconds = 0, .language = c.game}});
+    OpenMenu();
+    Tap("ParentsButton");
+    game->StepSeconds(0.4f);
+    EXPECT_EQ(Object("GateTitle")->GetComponent<engine::Text>()->text, c.title) << LanguageName(c.game);
+  }
 }
 
 TEST_F(ParentalGateTest, ThePanelFollowsTheSafeAreaFromTheNextFrame) {
@@ -155,13 +204,19 @@ TEST_F(ParentalGateTest, ASafeAreaPanelWithoutARectangleGoes) {
   EXPECT_EQ(engine().Find("PlainPanel"), nullptr);
 }
 
-TEST(CreditsTextTest, KeepsNamesAndWordsAndDropsMarkup) {
-  const std::string text = CreditsLabelText(
-      "# Credits\n\nIntro line one\nand two.\n\n## Pictures\n\n**Fluent** — MIT. [site](https://x.org)\n"
-      "> quoted `code`\n\n| what | with | licence |\n|---|---|---|\n| Keys | **Synth** | MIT |\n");
-  EXPECT_EQ(text,
-            "Intro line one and two.\n\n<b>Pictures</b>\n\n<b>Fluent</b> — MIT. site quoted code\n\n"
-            "• Keys — <b>Synth</b> — MIT");
+TEST_F(ParentalGateTest, EveryParentalLanguageGetsPlainCreditsWithTheWorksNamed) {
+  const TextsParental& texts = GameTextsContainerParental::Instance()->texts_;
+  for (LanguageCode language : {LanguageCode::EN, LanguageCode::ES, LanguageCode::FR, LanguageCode::PT,
+                                LanguageCode::IT, LanguageCode::RU, LanguageCode::DE}) {
+    const std::string text = ParentsCreditsText(texts, language);
+    const std::string what = std::string(LanguageName(language)) + ": " + text;
+    for (const char* name : {"Fluent UI Emoji", "OpenMoji", "Andika", "Comfortaa", "FluidR3 GM", "eSpeak NG"})
+      EXPECT_NE(text.find(std::string("<b>") + name + "</b>"), std::string::npos) << name << " in " << what;
+    EXPECT_NE(text.find(texts.GetText(language, "PARENTAL_CREDITS_ANDIKA")), std::string::npos) << what;
+    for (const char* developerWord : {"Debian", "http", "npm", ".tsv", "Not Found", "#"})
+      EXPECT_EQ(text.find(developerWord), std::string::npos) << developerWord << " in " << what;
+  }
+  EXPECT_NE(ParentsCreditsText(texts, LanguageCode::RU), ParentsCreditsText(texts, LanguageCode::EN));
 }
 
 }  // namespace

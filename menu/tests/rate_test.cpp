@@ -133,15 +133,37 @@ TEST_F(RatePromptTest, YesAsksTheGateAndThenOpensTheStoreForGood) {
   Tap("Yes");
   EXPECT_FALSE(Shown("RatePopup"));
   EXPECT_TRUE(Shown("ParentalGate")) << "the review leaves the game: a grown-up first";
-  EXPECT_EQ(engine::Prefs::GetInt(MainMenuManager::PP_RateNoShow), 1);
+  EXPECT_EQ(engine::Prefs::GetInt(MainMenuManager::PP_RateNoShow), 0) << "nobody has rated yet";
   game->StepSeconds(0.5f);
   EXPECT_EQ(opened, std::vector<std::string>{});
   auto* gate = Component<ParentalController>();
   gate->currentYear = [] { return 2026; };
   for (int d : {1, 9, 7, 5}) gate->PutChar(d);
+  EXPECT_EQ(engine::Prefs::GetInt(MainMenuManager::PP_RateNoShow), 1) << "a grown-up passed the gate";
   game->Step(3);  // the desktop's review flow answers with an error: the store page
   EXPECT_EQ(opened, std::vector<std::string>{kStorePage});
   EXPECT_EQ(Events(from).front(), "button_tap(button_name=rate_yes_button, button_screen_name=rate_popup)");
+}
+
+TEST_F(RatePromptTest, AChildsYesThatNeverPassesTheGateKeepsThePrompt) {
+  struct Case {
+    const char* how;
+    std::vector<int> digits;  // typed on the keypad; none: the gate is closed by the back key
+  };
+  const Case cases[] = {{"a wrong year", {2, 0, 2, 0}}, {"the back key", {}}};
+  for (const Case& c : cases) {
+    if (!Shown("RatePopup")) ShowPrompt();
+    Tap("Yes");
+    game->StepSeconds(0.5f);
+    auto* gate = Component<ParentalController>();
+    gate->currentYear = [] { return 2026; };
+    for (int d : c.digits) gate->PutChar(d);
+    if (c.digits.empty()) game->PressBack();
+    game->StepSeconds(ParentalController::kShakeSeconds + 0.5f);
+    EXPECT_FALSE(Shown("ParentalGate")) << c.how;
+    EXPECT_EQ(engine::Prefs::GetInt(MainMenuManager::PP_RateNoShow), 0) << c.how;
+    EXPECT_EQ(opened, std::vector<std::string>{}) << c.how;
+  }
 }
 
 TEST_F(RatePromptTest, LaterAndNeverAnswerAsTheySay) {

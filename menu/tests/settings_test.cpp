@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "menu/parental_controller.h"
 #include "menu/settings_controller.h"
 #include "menu/tests/menu_test_util.h"
@@ -26,6 +28,21 @@ class SettingsTest : public MenuTest {
 
   SettingsController* settings = nullptr;
 };
+
+TEST_F(SettingsTest, TheLinkCaptionsShareOneSizeInEveryLanguage) {
+  settings->currentLang = SettingsController::kLanguages - 1;
+  for (int i = 0; i < SettingsController::kLanguages; ++i) {
+    settings->NextLang();
+    game->Step(3);
+    const std::string language(LanguageName(static_cast<LanguageCode>(settings->currentLang)));
+    std::vector<float> sizes;
+    for (const char* caption : {"MoreGamesCaption", "WebsiteCaption", "PrivacyCaption"})
+      sizes.push_back(Object(caption)->GetComponent<engine::Text>()->usedFontSize());
+    EXPECT_FLOAT_EQ(sizes[0], sizes[1]) << language;
+    EXPECT_FLOAT_EQ(sizes[1], sizes[2]) << language;
+    EXPECT_LE(sizes[0], 34) << language;
+  }
+}
 
 TEST_F(SettingsTest, LanguagesStepRoundBothEnds) {
   struct Case {
@@ -122,7 +139,7 @@ TEST_F(SettingsTest, EveryLinkWaitsForTheGateAndOpensItsAddressAfterIt) {
   opened.clear();
   Tap("Website");
   TypeYear(2020);  // a child's year
-  game->StepSeconds(0.3f);
+  game->StepSeconds(ParentalController::kShakeSeconds + 0.3f);
   EXPECT_FALSE(Shown("ParentalGate"));
   EXPECT_EQ(opened, std::vector<std::string>{}) << "a refused year opens nothing";
   Tap("Website");

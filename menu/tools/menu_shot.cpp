@@ -34,6 +34,25 @@ bool Shot(TestGame& game, const std::filesystem::path& dir, const char* name) {
   return ok;
 }
 
+// The gate with two digits typed, then the parents' area and its credits; names end in `suffix`.
+bool ShotGateAndParentsArea(TestGame& game, const std::filesystem::path& dir, const std::string& suffix) {
+  bool ok = true;
+  game.TapObject("ParentsButton");
+  game.StepSeconds(0.6f);
+  for (int digit : {1, 9}) game.TapObject("Key" + std::to_string(digit));
+  game.StepSeconds(0.3f);
+  ok &= Shot(game, dir, ("parental_keypad" + suffix + ".png").c_str());
+  auto* gate = game.engine().FindObjectOfType<cloudhop::ParentalController>();
+  for (int digit : {8, 4}) gate->PutChar(digit);
+  game.StepSeconds(0.8f);
+  ok &= Shot(game, dir, ("parents_area" + suffix + ".png").c_str());
+  game.Drag({540, 1500}, {540, 300}, 0.3f);
+  game.Drag({540, 1500}, {540, 300}, 0.3f);
+  game.StepSeconds(1.5f);
+  ok &= Shot(game, dir, ("parents_area_credits" + suffix + ".png").c_str());
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,19 +71,7 @@ int main(int argc, char** argv) {
     game->Drag({900, 1500}, {250, 1500}, 0.5f);
     game->StepSeconds(1.0f);
     ok &= Shot(*game, dir, "menu_scrolled.png");
-    game->TapObject("ParentsButton");
-    game->StepSeconds(0.6f);
-    for (int digit : {1, 9}) game->TapObject("Key" + std::to_string(digit));
-    game->StepSeconds(0.3f);
-    ok &= Shot(*game, dir, "parental_keypad.png");
-    auto* gate = game->engine().FindObjectOfType<cloudhop::ParentalController>();
-    for (int digit : {8, 4}) gate->PutChar(digit);
-    game->StepSeconds(0.8f);
-    ok &= Shot(*game, dir, "parents_area.png");
-    game->Drag({540, 1500}, {540, 300}, 0.3f);
-    game->Drag({540, 1500}, {540, 300}, 0.3f);
-    game->StepSeconds(1.5f);
-    ok &= Shot(*game, dir, "parents_area_credits.png");
+    ok &= ShotGateAndParentsArea(*game, dir, "");
     game->PressBack();
     game->StepSeconds(0.6f);
     game->PressBack();
@@ -81,6 +88,9 @@ int main(int argc, char** argv) {
     game->TapObject("SettingsButton");
     game->StepSeconds(1.5f);
     ok &= Shot(*game, dir, "settings_ru.png");
+    game->PressBack();
+    game->StepSeconds(0.8f);
+    ok &= ShotGateAndParentsArea(*game, dir, "_ru");
   }
   return ok ? 0 : 1;
 }

@@ -148,6 +148,12 @@ struct AnalyticsService::State {
   std::string installId;
   std::vector<StoredEvent> unstored;
   bool storeFailing = false;
+  OutboxCap cap;
+  bool toldOfDrops = false;
+  // The analytics event logged last, for an attribution repeat to join:
+  // name and parameters (empty: none), and its row (-1 while in memory).
+  std::string lastAnalytics;
+  int64_t lastAnalyticsSeq = -1;
   RemoteConfig fileValues, active;
   std::vector<std::function<void(DependencyStatus)>> initWaiting;
   std::vector<std::function<void(FetchAnswer)>> fetchWaiting;
@@ -167,14 +173,46 @@ struct AnalyticsService::State {
   void StoreUnstored() {
     if (!ready || unstored.empty()) return;
     std::string error;
-    if (!writer->Insert(unstored, installId, error)) {
+    int64_t dropped = 0;
+    if (!writer->Insert(unstored, installId, cap, dropped, lastAnalyticsSeq, error)) {
       if (!storeFailing) Log::Warning("analytics: cannot store events yet (" + error + "); keeping them in memory");
       storeFailing = true;
+      lastAnalyticsSeq = -1;
       return;
     }
     unstored.clear();
     storeFailing = false;
+    if (dropped > 0) ToldOfDrops();
     Change([](Shared& s) { ++s.logGeneration; });
+  }
+
+  void ToldOfDrops() {
+    if (std::exchange(toldOfDrops, true)) return;
+    Log::Info("analytics: the outbox is full; the oldest events make way for new ones");
+  }
+
+  void Keep(StoredEvent event) {
+    // An outbox that never opens must not fill the memory instead.
+    if (static_cast<int64_t>(unstored.size()) >= std::max<int64_t>(settings.outboxMaxRows, 1)) {
+      unstored.erase(unstored.begin());
+      ToldOfDrops();
+    }
+    unstored.push_back(std::move(event));
+    StoreUnstored();
+  }
+
+  // True when `event` (attribution) repeats the analytics event just logged
+  // and was joined to it.
+  bool JoinLastAnalytics(StoredEvent& event) {
+    const std::string last = std::exchange(lastAnalytics, {});
+    if (last.empty() || last != event.name + '\n' + event.paramsJson) return false;
+    if (lastAnalyticsSeq < 0) {
+      if (unstored.empty() || unstored.back().channel != ChannelName(Channel::Analytics)) return false;
+      unstored.back().channel = kBothChannels;
+      return true;
+    }
+    std::string error;
+    return writer && writer->AlsoForAttribution(lastAnalyticsSeq, error);
   }
 
   void Activate(RemoteConfig values) {
@@ -193,6 +231,8 @@ struct AnalyticsService::State {
     upload.retryInitial = ms("analytics_retry_initial_ms", settings.retryInitial);
     upload.retryMax = std::max(upload.retryInitial, ms("analytics_retry_max_ms", settings.retryMax));
     upload.timeout = ms("analytics_request_timeout_ms", settings.requestTimeout);
+    cap = upload.url.empty() ? OutboxCap{settings.localMaxRows, settings.localMaxBytes}
+                             : OutboxCap{settings.outboxMaxRows, settings.outboxMaxBytes};
     Change([&](Shared& s) {
       if (upload.url.empty())
         s.upload.reset();
@@ -471,9 +511,12 @@ void AnalyticsService::SetConsent(ConsentKind kind, bool granted) {
 void AnalyticsService::LogEvent(Channel channel, std::string_view name, std::span<const EventParam> params) {
   State& s = *state_;
   assert(s.OnMainThread());
-  s.unstored.push_back({RandomUuid(s.ids(), s.ids()), std::string(ChannelName(channel)), std::string(name),
-                        ParamsJson(params), NowUtcMs()});
-  s.StoreUnstored();
+  StoredEvent event{RandomUuid(s.ids(), s.ids()), std::string(ChannelName(channel)), std::string(name),
+                    ParamsJson(params), NowUtcMs()};
+  if (channel == Channel::Attribution && s.JoinLastAnalytics(event)) return;
+  s.lastAnalytics = channel == Channel::Analytics ? event.name + '\n' + event.paramsJson : std::string();
+  s.Keep(std::move(event));
+  if (!s.unstored.empty()) s.lastAnalyticsSeq = -1;
 }
 
 void AnalyticsService::FetchRemoteConfig(std::function<void(FetchAnswer)> done) {

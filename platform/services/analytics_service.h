@@ -11,10 +11,21 @@
 //
 // Upload: when a collector URL is configured and analytics-storage consent is
 // granted, the worker posts the oldest events in batches as newline-delimited
-// JSON (one object a line: event_id, channel, name, params, timestamp_ms,
-// install_id; Content-Type application/x-ndjson). A row is deleted only after
+// JSON (one object a line: event_id, channel ("analytics", "attribution" or
+// "analytics+attribution"), name, params, timestamp_ms, install_id;
+// Content-Type application/x-ndjson). A row is deleted only after
 // a 2xx answer; a failure waits a doubling, jittered backoff before the next
 // try. Without a collector the events stay in the outbox (see ReadOutbox).
+//
+// Bounds: the outbox keeps at most `outboxMaxRows` events and
+// `outboxMaxBytes` of their text while a collector is configured, and the
+// smaller ring of `localMaxRows` / `localMaxBytes` without one; beyond
+// either, the oldest events are dropped first, down to a tenth below the
+// cap, and counted (OutboxTotals).
+// Events waiting in memory for the outbox are bounded by `outboxMaxRows`.
+// An attribution event that repeats the analytics event logged just before
+// it (same name and parameters) is kept on that event's row, whose channel
+// becomes "analytics+attribution", instead of a second row.
 //
 // Configuration: a JSON object read from `configFile` at initialisation and,
 // on FetchRemoteConfig, from `remoteConfigUrl` (or the file again when no URL
@@ -56,6 +67,12 @@ struct AnalyticsSettings {
   std::chrono::milliseconds requestTimeout{10000};
   std::chrono::milliseconds startRetryInitial{500};
   std::chrono::milliseconds startRetryMax{30000};
+  // About a week of play waiting for an unreachable collector.
+  int64_t outboxMaxRows = 10000;
+  int64_t outboxMaxBytes = 4 << 20;
+  // Without a collector: the latest events, for inspection only.
+  int64_t localMaxRows = 1000;
+  int64_t localMaxBytes = 256 << 10;
 };
 
 // One stored event, as ReadOutbox gives it.
@@ -68,6 +85,18 @@ struct OutboxRow {
   int64_t timestampMs = 0;
   std::string installId;
 };
+
+// What an outbox holds, kept in step with every insert and delete. Bytes
+// count each row's texts (event id, channel, name, parameters, install id)
+// plus 8 for its timestamp.
+struct OutboxTotals {
+  int64_t rows = 0;
+  int64_t bytes = 0;
+  int64_t dropped = 0;  // events removed unsent to stay inside the bounds, ever
+};
+
+// An outbox file's totals (read-only; zeros when there is no file).
+OutboxTotals ReadOutboxTotals(const std::filesystem::path& outboxFile);
 
 // The events waiting in an outbox file, oldest first (read-only; empty when
 // there is no file). For inspection and tests; any thread.

@@ -5,6 +5,7 @@
 #include <climits>
 #include <ctime>
 #include <random>
+#include <string_view>
 
 #include "platform/services/analytics_service.h"
 
@@ -15,12 +16,30 @@ namespace {
 // hold up a frame for long.
 constexpr int kBusyTimeoutMs = 100;
 
+// A row's stored bytes (see OutboxTotals); RowBytes below is the same for a new event.
+#define ROW_BYTES                                                                               \
+  "length(CAST(event_id AS BLOB)) + length(CAST(channel AS BLOB)) + length(CAST(name AS BLOB))" \
+  " + length(CAST(params AS BLOB)) + length(CAST(install_id AS BLOB)) + 8"
+
+// Rows looked at per step when trimming.
+constexpr int kTrimStep = 256;
+
+int64_t RowBytes(const StoredEvent& e, const std::string& installId) {
+  return static_cast<int64_t>(e.eventId.size() + e.channel.size() + e.name.size() + e.paramsJson.size() +
+                              installId.size() + 8);
+}
+
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS events ("
     " seq INTEGER PRIMARY KEY,"
     " event_id TEXT NOT NULL, channel TEXT NOT NULL, name TEXT NOT NULL,"
     " params TEXT NOT NULL, timestamp_ms INTEGER NOT NULL, install_id TEXT NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);";
+    "CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS totals (id INTEGER PRIMARY KEY CHECK (id = 1),"
+    " rows INTEGER NOT NULL, bytes INTEGER NOT NULL, dropped INTEGER NOT NULL);"
+    // An outbox from before the totals were kept is counted once.
+    "INSERT OR IGNORE INTO totals (id, rows, bytes, dropped)"
+    " SELECT 1, COUNT(*), COALESCE(SUM(" ROW_BYTES "), 0), 0 FROM events;";
 
 constexpr const char* kInsertSql =
     "INSERT INTO events (event_id, channel, name, params, timestamp_ms, install_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
@@ -124,8 +143,17 @@ std::unique_ptr<OutboxDb> OutboxDb::OpenReadOnly(const std::filesystem::path& fi
 }
 
 OutboxDb::~OutboxDb() {
-  sqlite3_finalize(insert_);
+  for (sqlite3_stmt* s : {insert_, readTotals_, writeTotals_, oldest_, dropUpTo_}) sqlite3_finalize(s);
   sqlite3_close(db_);
+}
+
+sqlite3_stmt* OutboxDb::Prepared(sqlite3_stmt*& slot, const char* sql, std::string& error) {
+  if (!slot && sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &slot, nullptr) != SQLITE_OK) {
+    error = sqlite3_errmsg(db_);
+    slot = nullptr;
+  }
+  if (slot) sqlite3_reset(slot);
+  return slot;
 }
 
 bool OutboxDb::Exec(const char* sql, std::string& error) {
@@ -153,13 +181,23 @@ std::string OutboxDb::InstallId(std::string& error) {
   return ColumnText(select.get(), 0);
 }
 
-bool OutboxDb::Insert(std::span<const StoredEvent> events, const std::string& installId, std::string& error) {
+bool OutboxDb::Rollback() {
+  std::string ignored;
+  return Exec("ROLLBACK", ignored);
+}
+
+bool OutboxDb::Insert(std::span<const StoredEvent> events, const std::string& installId, const OutboxCap& cap,
+                      int64_t& dropped, int64_t& lastSeq, std::string& error) {
+  dropped = 0;
   if (!insert_ && sqlite3_prepare_v3(db_, kInsertSql, -1, SQLITE_PREPARE_PERSISTENT, &insert_, nullptr) != SQLITE_OK) {
     error = sqlite3_errmsg(db_);
     return false;
   }
   if (!Exec("BEGIN IMMEDIATE", error)) return false;
-  for (const StoredEvent& e : events) {
+  OutboxTotals totals = Totals(error);
+  bool ok = error.empty();
+  for (size_t i = 0; ok && i < events.size(); ++i) {
+    const StoredEvent& e = events[i];
     BindText(insert_, 1, e.eventId);
     BindText(insert_, 2, e.channel);
     BindText(insert_, 3, e.name);
@@ -169,16 +207,94 @@ bool OutboxDb::Insert(std::span<const StoredEvent> events, const std::string& in
     int rc = sqlite3_step(insert_);
     sqlite3_reset(insert_);
     sqlite3_clear_bindings(insert_);
-    if (rc != SQLITE_DONE) {
+    ok = rc == SQLITE_DONE;
+    if (!ok) error = sqlite3_errmsg(db_);
+    totals.rows += 1;
+    totals.bytes += RowBytes(e, installId);
+  }
+  lastSeq = sqlite3_last_insert_rowid(db_);
+  ok = ok && Trim(cap, totals, dropped, error) && WriteTotals(totals, error) && Exec("COMMIT", error);
+  if (!ok) {
+    Rollback();
+    dropped = 0;
+  }
+  return ok;
+}
+
+bool OutboxDb::Trim(const OutboxCap& cap, OutboxTotals& totals, int64_t& dropped, std::string& error) {
+  if (totals.rows <= cap.rows && totals.bytes <= cap.bytes) return true;
+  // Down to a tenth below the cap, so a full outbox trims once in a while, not on every event.
+  const OutboxCap to{cap.rows - cap.rows / 10, cap.bytes - cap.bytes / 10};
+  while (totals.rows > to.rows || totals.bytes > to.bytes) {
+    sqlite3_stmt* oldest = Prepared(oldest_, "SELECT seq, " ROW_BYTES " FROM events ORDER BY seq LIMIT ?1", error);
+    sqlite3_stmt* remove = Prepared(dropUpTo_, "DELETE FROM events WHERE seq <= ?1", error);
+    if (!oldest || !remove) return false;
+    sqlite3_bind_int(oldest, 1, kTrimStep);
+    int64_t last = -1;
+    while ((totals.rows > to.rows || totals.bytes > to.bytes) && sqlite3_step(oldest) == SQLITE_ROW) {
+      last = sqlite3_column_int64(oldest, 0);
+      totals.rows -= 1;
+      totals.bytes -= sqlite3_column_int64(oldest, 1);
+      ++dropped;
+    }
+    sqlite3_reset(oldest);
+    if (last < 0) {  // the totals ran ahead of the rows: count again
+      Statement count(db_, "SELECT COUNT(*), COALESCE(SUM(" ROW_BYTES "), 0) FROM events");
+      if (sqlite3_step(count.get()) != SQLITE_ROW) break;
+      totals.rows = sqlite3_column_int64(count.get(), 0);
+      totals.bytes = sqlite3_column_int64(count.get(), 1);
+      if (totals.rows == 0) break;
+      continue;
+    }
+    sqlite3_bind_int64(remove, 1, last);
+    if (sqlite3_step(remove) != SQLITE_DONE) {
       error = sqlite3_errmsg(db_);
-      std::string ignored;
-      Exec("ROLLBACK", ignored);
       return false;
     }
   }
-  if (Exec("COMMIT", error)) return true;
-  std::string ignored;
-  Exec("ROLLBACK", ignored);
+  totals.dropped += dropped;
+  return true;
+}
+
+bool OutboxDb::WriteTotals(const OutboxTotals& totals, std::string& error) {
+  sqlite3_stmt* s = Prepared(writeTotals_, "UPDATE totals SET rows = ?1, bytes = ?2, dropped = ?3 WHERE id = 1", error);
+  if (!s) return false;
+  sqlite3_bind_int64(s, 1, totals.rows);
+  sqlite3_bind_int64(s, 2, totals.bytes);
+  sqlite3_bind_int64(s, 3, totals.dropped);
+  const bool ok = sqlite3_step(s) == SQLITE_DONE;
+  if (!ok) error = sqlite3_errmsg(db_);
+  sqlite3_reset(s);
+  return ok;
+}
+
+OutboxTotals OutboxDb::Totals(std::string& error) {
+  OutboxTotals totals;
+  sqlite3_stmt* s = Prepared(readTotals_, "SELECT rows, bytes, dropped FROM totals WHERE id = 1", error);
+  if (!s) return totals;
+  if (sqlite3_step(s) == SQLITE_ROW)
+    totals = {sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1), sqlite3_column_int64(s, 2)};
+  else
+    error = sqlite3_errmsg(db_);
+  sqlite3_reset(s);  // no read left open on the file
+  return totals;
+}
+
+bool OutboxDb::AlsoForAttribution(int64_t seq, std::string& error) {
+  if (!Exec("BEGIN IMMEDIATE", error)) return false;
+  Statement s(db_, "UPDATE events SET channel = ?2 WHERE seq = ?1 AND channel = 'analytics'");
+  sqlite3_bind_int64(s.get(), 1, seq);
+  sqlite3_bind_text(s.get(), 2, kBothChannels, -1, SQLITE_STATIC);
+  bool ok = sqlite3_step(s.get()) == SQLITE_DONE;
+  if (!ok) error = sqlite3_errmsg(db_);
+  const bool marked = ok && sqlite3_changes(db_) == 1;
+  if (marked) {
+    OutboxTotals totals = Totals(error);
+    totals.bytes += static_cast<int64_t>(std::string_view(kBothChannels).size() - std::string_view("analytics").size());
+    ok = error.empty() && WriteTotals(totals, error);
+  }
+  if (ok && Exec("COMMIT", error)) return marked;
+  Rollback();
   return false;
 }
 
@@ -202,11 +318,24 @@ std::vector<OutboxRow> OutboxDb::Oldest(int limit, std::string& error) {
 }
 
 bool OutboxDb::DeleteRange(int64_t firstSeq, int64_t lastSeq, std::string& error) {
+  if (!Exec("BEGIN IMMEDIATE", error)) return false;
+  // Rows dropped meanwhile by the other connection are neither deleted nor counted twice.
+  Statement count(db_, "SELECT COUNT(*), COALESCE(SUM(" ROW_BYTES "), 0) FROM events WHERE seq BETWEEN ?1 AND ?2");
   Statement s(db_, "DELETE FROM events WHERE seq BETWEEN ?1 AND ?2");
-  sqlite3_bind_int64(s.get(), 1, firstSeq);
-  sqlite3_bind_int64(s.get(), 2, lastSeq);
-  if (sqlite3_step(s.get()) == SQLITE_DONE) return true;
-  error = sqlite3_errmsg(db_);
+  for (sqlite3_stmt* statement : {count.get(), s.get()}) {
+    sqlite3_bind_int64(statement, 1, firstSeq);
+    sqlite3_bind_int64(statement, 2, lastSeq);
+  }
+  OutboxTotals totals = Totals(error);
+  bool ok = error.empty() && sqlite3_step(count.get()) == SQLITE_ROW;
+  if (ok) {
+    totals.rows -= sqlite3_column_int64(count.get(), 0);
+    totals.bytes -= sqlite3_column_int64(count.get(), 1);
+    ok = sqlite3_step(s.get()) == SQLITE_DONE;
+  }
+  if (!ok && error.empty()) error = sqlite3_errmsg(db_);
+  if (ok && WriteTotals(totals, error) && Exec("COMMIT", error)) return true;
+  Rollback();
   return false;
 }
 
@@ -218,6 +347,12 @@ std::vector<OutboxRow> ReadOutbox(const std::filesystem::path& outboxFile) {
   std::string error;
   auto db = OutboxDb::OpenReadOnly(outboxFile, error);
   return db ? db->Oldest(INT_MAX, error) : std::vector<OutboxRow>{};
+}
+
+OutboxTotals ReadOutboxTotals(const std::filesystem::path& outboxFile) {
+  std::string error;
+  auto db = OutboxDb::OpenReadOnly(outboxFile, error);
+  return db ? db->Totals(error) : OutboxTotals{};
 }
 
 }  // namespace engine

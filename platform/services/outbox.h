@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/services/analytics_service.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace engine {
-
-struct OutboxRow;
 
 struct StoredEvent {
   std::string eventId;
@@ -23,6 +23,15 @@ struct StoredEvent {
   std::string paramsJson;
   int64_t timestampMs = 0;
 };
+
+// The most an outbox keeps; beyond either, the oldest events go first.
+struct OutboxCap {
+  int64_t rows = 0;
+  int64_t bytes = 0;  // the stored text of the rows, see OutboxTotals
+};
+
+// The channel stored for an event both channels were given.
+inline constexpr const char* kBothChannels = "analytics+attribution";
 
 // xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx from 128 random bits.
 std::string RandomUuid(uint64_t high, uint64_t low);
@@ -43,10 +52,17 @@ class OutboxDb {
 
   // The per-install id, made on first use; empty (with `error`) on failure.
   std::string InstallId(std::string& error);
-  // All or nothing, in order.
-  bool Insert(std::span<const StoredEvent> events, const std::string& installId, std::string& error);
+  // All or nothing, in order; then, past `cap`, the oldest rows are dropped
+  // down to a tenth below it in the same transaction (`dropped` tells how many). `lastSeq` is the
+  // storage order of the last event.
+  bool Insert(std::span<const StoredEvent> events, const std::string& installId, const OutboxCap& cap, int64_t& dropped,
+              int64_t& lastSeq, std::string& error);
+  // Marks a stored analytics event as given to the attribution channel too;
+  // false when it is gone (sent or dropped) or was not an analytics event.
+  bool AlsoForAttribution(int64_t seq, std::string& error);
   std::vector<OutboxRow> Oldest(int limit, std::string& error);
   bool DeleteRange(int64_t firstSeq, int64_t lastSeq, std::string& error);
+  OutboxTotals Totals(std::string& error);
   // The main thread's connection leaves checkpoints (and their fsync) to the uploader's.
   void LeaveCheckpointsToOthers();
   void Checkpoint();
@@ -54,8 +70,14 @@ class OutboxDb {
  private:
   explicit OutboxDb(sqlite3* db) : db_(db) {}
   bool Exec(const char* sql, std::string& error);
+  bool Rollback();
+  bool WriteTotals(const OutboxTotals& totals, std::string& error);
+  bool Trim(const OutboxCap& cap, OutboxTotals& totals, int64_t& dropped, std::string& error);
+  // A statement prepared once for the connection's life; nullptr (with `error`) on failure.
+  sqlite3_stmt* Prepared(sqlite3_stmt*& slot, const char* sql, std::string& error);
   sqlite3* db_;
   sqlite3_stmt* insert_ = nullptr;
+  sqlite3_stmt *readTotals_ = nullptr, *writeTotals_ = nullptr, *oldest_ = nullptr, *dropUpTo_ = nullptr;
 };
 
 }  // namespace engine

@@ -324,12 +324,17 @@ void GridLayoutGroup::ArrangeAxis(const std::vector<RectTransform*>& children, i
   int corner = static_cast<int>(startCorner);
   bool flip = axis == 0 ? corner % 2 == 1 : corner / 2 == 1;
 
+  const bool alongLines = (axis == 0) == horizontalFirst;
+  const int lastLineCount = n - (lines - 1) * perMain;
+  float lastLineShift = centreLastLine && alongLines ? static_cast<float>(cells - lastLineCount) * (cell + gap) / 2 : 0;
+  if (flip) lastLineShift = -lastLineShift;  // the short line starts at the far end
   for (int i = 0; i < n; ++i) {
     int x = horizontalFirst ? i % perMain : i / perMain;
     int y = horizontalFirst ? i / perMain : i % perMain;
     int index = axis == 0 ? x : y;
     if (flip) index = cells - 1 - index;
-    SetChildAlongAxis(*children[i], axis, start + (cell + gap) * index, cell);
+    const float shift = i / perMain == lines - 1 ? lastLineShift : 0;
+    SetChildAlongAxis(*children[i], axis, start + shift + (cell + gap) * index, cell);
   }
 }
 
@@ -365,7 +370,7 @@ void GridLayoutGroup::AddSettings(std::vector<uint32_t>& key) const {
   Put(key, cellSize);
   Put(key, spacing);
   key.push_back(static_cast<uint32_t>(startCorner) | static_cast<uint32_t>(startAxis) << 4 |
-                static_cast<uint32_t>(constraint) << 8);
+                static_cast<uint32_t>(constraint) << 8 | static_cast<uint32_t>(centreLastLine) << 12);
   key.push_back(static_cast<uint32_t>(constraintCount));
 }
 

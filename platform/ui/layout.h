@@ -137,6 +137,9 @@ class GridLayoutGroup : public LayoutGroup {
   Axis startAxis = Axis::Horizontal;
   Constraint constraint = Constraint::Flexible;
   int constraintCount = 2;
+  // A last row (or column, filling down first) that is not full sits in the
+  // middle of the block instead of at its start corner.
+  bool centreLastLine = false;
 
   // Columns and rows the current children fill.
   std::pair<int, int> CellCounts(int childCount) const;

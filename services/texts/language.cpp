@@ -69,6 +69,7 @@ LanguageCode ParentalLanguageFor(LanguageCode main) {
     case LanguageCode::FR:
     case LanguageCode::PT:
     case LanguageCode::IT:
+    case LanguageCode::RU:
     case LanguageCode::DE:
       return main;
     default:

@@ -41,8 +41,8 @@ LanguageCode StartupLanguage(const DeviceLocale& device);
 // The rule with the country test: Spanish is ES in Spain or when the country
 // is unknown, LAT elsewhere.
 LanguageCode SystemLanguage(const DeviceLocale& device);
-// The parents' area follows the main language: ES and LAT give ES; FR, PT,
-// IT and DE keep theirs; EN and RU give EN.
+// The parents' area follows the main language: ES and LAT give ES (its table
+// has no LAT column); EN, FR, PT, IT, RU and DE keep theirs.
 LanguageCode ParentalLanguageFor(LanguageCode main);
 
 }  // namespace cloudhop

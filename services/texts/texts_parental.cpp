@@ -37,6 +37,7 @@ void GameTextsContainerParental::Awake() {
 }
 
 void GameTextsContainerParental::Update() {
+  if (!developmentKeys) return;
   using engine::Key;
   static constexpr std::pair<Key, LanguageCode> kKeys[] = {
       {Key::Num1, LanguageCode::EN}, {Key::Num2, LanguageCode::ES}, {Key::Num3, LanguageCode::FR},

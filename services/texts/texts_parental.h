@@ -2,7 +2,8 @@
 // The parents' area's texts: the "TextsParental" table, its own language
 // (one of EN, ES, FR, PT, IT, RU, DE, following the main language) and its
 // labels. The first container keeps the slot; a later one stays disabled.
-// Development aid: keys 1 to 6 switch it to EN, ES, FR, IT, PT and RU.
+// Development aid, in development builds only: keys 1 to 6 switch it to EN,
+// ES, FR, IT, PT and RU.
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,13 @@ class GameTextsContainerParental : public engine::Behaviour {
  public:
   static constexpr std::string_view PP_Lang = "dgpihd0g823h8t";
   static GameTextsContainerParental* Instance();
+  // Whether the number keys switch the language: a child at a keyboard must
+  // not change the gate's language in the released game.
+#ifdef NDEBUG
+  static inline bool developmentKeys = false;
+#else
+  static inline bool developmentKeys = true;
+#endif
 
   TextsParental texts_;
   LanguageCode language_ = LanguageCode::EN;

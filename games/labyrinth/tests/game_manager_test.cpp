@@ -145,6 +145,8 @@ TEST_F(MiniLabyrinth, SlidesStopAtJunctionsTurnsDeadEndsAndTheGoal) {
   Build();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    engine::Prefs::SetInt("game398", 0);  // a win stores the next level, which would add rows
+    manager->startingRows = 5;
     StartMaze();
     Layout(kSlides, c.from, c.goal);
     Press(c.dir);
@@ -259,6 +261,42 @@ TEST_F(MiniLabyrinth, AFingerHeldPastTheThresholdKeepsSlidingAfterEachStop) {
   Frames(2);
 }
 
+TEST_F(MiniLabyrinth, APressDuringTheSettleMeasuresTheNewSwipeFromWhereItBegan) {
+  Build();
+  StartMaze();
+  Layout(kSlides, {0, 0}, {0, 4});
+  Swipe(LB_Direction::right);  // from the screen's centre: the ball slides to the junction at (2,0)
+  const Vec2 junction = Cell(2, 0)->transform().position().xy();
+  while (Vec2::Distance(BallPosition(), junction) > 0.01f) Frames(1);
+  ASSERT_TRUE(manager->isMoving) << "the ball is settling";
+
+  // Far right of the last press, then down: measured from the old press it would read as right.
+  const Vec2 start = kScreenCentre + Vec2{3.0f * kPixelsPerUnit, 0};
+  input.InjectTouch(0, start, engine::TouchPhase::Began);
+  Frames(1);
+  input.InjectTouch(0, start + Vec2{0, -2.5f * kPixelsPerUnit}, engine::TouchPhase::Moved);
+  Seconds(0.3f);
+  ASSERT_TRUE(SettleBall(*manager));
+  EXPECT_EQ(Point(manager->bolaX, manager->bolaY), Point(2, 1)) << "down from the junction";
+  Lift();
+}
+
+TEST_F(MiniLabyrinth, AFlickThatCrossesTheThresholdAsTheFingerLiftsMovesTheBall) {
+  Build();
+  StartMaze();
+  Layout(kSlides, {0, 0}, {0, 4});
+  input.InjectTouch(0, kScreenCentre, engine::TouchPhase::Began);
+  Frames(1);
+  input.InjectTouch(0, kScreenCentre + Vec2{1.0f * kPixelsPerUnit, 0}, engine::TouchPhase::Moved);
+  Frames(1);
+  EXPECT_FALSE(manager->isMoving) << "still short of the threshold";
+  input.InjectTouch(0, kScreenCentre + Vec2{2.5f * kPixelsPerUnit, 0}, engine::TouchPhase::Ended);
+  Frames(1);
+  EXPECT_TRUE(manager->isMoving) << "judged on release";
+  ASSERT_TRUE(SettleBall(*manager));
+  EXPECT_EQ(manager->bolaX, 2);
+}
+
 TEST_F(MiniLabyrinth, EachSlidePlaysItsAnimation) {
   const std::pair<LB_Direction, const char*> cases[] = {{LB_Direction::right, "right"},
                                                         {LB_Direction::left, "left"},
@@ -347,6 +385,44 @@ TEST_F(MiniLabyrinth, TheGoalCelebratesAndTheNextMazeStartsFourSecondsLater) {
   EXPECT_TRUE(celebration->activeSelf()) << "the celebration stays a moment";
   Seconds(1.05f);
   EXPECT_FALSE(celebration->activeSelf());
+}
+
+// Ends the current maze: the goal is put next to the ball on an open side and the ball sent there.
+void WinNextTo(MiniLabyrinth& t) {
+  LB_GameManager& m = *t.manager;
+  const Point steps[4] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};  // by LB_Direction
+  int d = 0;
+  while (d < 4 && HasFlag((*m.maze)(m.bolaX, m.bolaY), kLB_DirectionWalls[d])) ++d;
+  ASSERT_LT(d, 4) << "a cell of a perfect maze has an open side";
+  m.endX = m.bolaX + steps[d].X;
+  m.endY = m.bolaY + steps[d].Y;
+  m.endCell = t.Cell(m.endX, m.endY)->GetComponent<LB_Cell>();
+  m.LBButtonClicked(d);
+  for (int f = 0; f < 120 && !m.isWin; ++f) t.Frames(1);
+  ASSERT_TRUE(m.isWin);
+  t.Seconds(LB_GameManager::kLoadDelay + 0.1f);  // the next maze is built
+}
+
+TEST_F(MiniLabyrinth, EachWinStoresTheNextLevelAndTheRowsGrowFromIt) {
+  Build({.rows = 6});
+  StartMaze();
+  EXPECT_EQ(manager->maze->height(), 6) << "level 0";
+  WinNextTo(*this);
+  EXPECT_EQ(engine::Prefs::GetInt("game398"), 1);
+  EXPECT_EQ(manager->maze->height(), 7) << "level 1 adds a row";
+  WinNextTo(*this);
+  EXPECT_EQ(engine::Prefs::GetInt("game398"), 2);
+  EXPECT_EQ(manager->maze->height(), 8) << "level 2 adds one more to the grown rows";
+}
+
+TEST_F(MiniLabyrinth, ALaterVisitStartsFromTheStoredLevel) {
+  engine::Prefs::SetInt("game398", 2);
+  Build({.rows = 6});
+  StartMaze();
+  EXPECT_EQ(manager->maze->height(), 7);
+  WinNextTo(*this);
+  EXPECT_EQ(engine::Prefs::GetInt("game398"), 3);
+  EXPECT_EQ(manager->maze->height(), 9);
 }
 
 // ---- tutorial and home ----

@@ -2,6 +2,7 @@
 // that solves mazes with real swipes only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <optional>
 #include <string>
@@ -45,6 +46,25 @@ struct LabyrinthScene : LabyrinthWorld {
     return canvas->WorldToScreen(o->transform().position());
   }
   void Tap(GameObject* o) { engine::testing::Tap(e, ScreenOf(o), 0, frame); }
+
+  // Swipe() frame by frame, noting the game-clock time of the frame the goal is reached in
+  // (a short slide ends before the finger lifts).
+  void SwipeNotingTheWin(LB_Direction d, std::optional<double>& wonAt) {
+    const Vec2 to = kScreenCentre + ScreenDirection(d) * (2.5f * kPixelsPerUnit);
+    const int moves = std::max(1, static_cast<int>(0.1f / frame + 0.5f));
+    auto step = [&] {
+      Frames(1);
+      if (manager->isWin && !wonAt) wonAt = e.time().time;
+    };
+    input.InjectTouch(0, kScreenCentre, engine::TouchPhase::Began);
+    step();
+    for (int i = 1; i <= moves; ++i) {
+      input.InjectTouch(0, Vec2::Lerp(kScreenCentre, to, static_cast<float>(i) / moves), engine::TouchPhase::Moved);
+      step();
+    }
+    input.InjectTouch(0, to, engine::TouchPhase::Ended);
+    step();
+  }
 
   GameObject* Pad() const { return manager->dirs.get(); }
   std::vector<bool> ArrowsShown() const {
@@ -134,6 +154,30 @@ TEST_F(LabyrinthScene, ArrowButtonsMoveTheBallTheirWay) {
       << "pad child " << child << " moved by " << moved.X << "," << moved.Y;
 }
 
+TEST_F(LabyrinthScene, AShortSwipeOrAFlickJudgedOnReleaseMovesTheBall) {
+  constexpr float kChildSwipe = 250;  // reference pixels
+  struct Case {
+    const char* what;
+    bool liftAtTheEnd;  // the finger's only move is its release point
+  };
+  Open(0);
+  for (const Case& c : {Case{"a held 250-px swipe", false}, Case{"a flick seen only on release", true}}) {
+    int d = 0;
+    while (d < 4 && HasFlag((*manager->maze)(manager->bolaX, manager->bolaY), kLB_DirectionWalls[d])) ++d;
+    ASSERT_LT(d, 4);
+    const Point before{manager->bolaX, manager->bolaY};
+    const Vec2 to = kScreenCentre + ScreenDirection(LB_Direction(d)) * kChildSwipe;
+    input.InjectTouch(0, kScreenCentre, engine::TouchPhase::Began);
+    Frames(1);
+    input.InjectTouch(0, to, c.liftAtTheEnd ? engine::TouchPhase::Ended : engine::TouchPhase::Moved);
+    Frames(1);
+    EXPECT_TRUE(manager->isMoving) << c.what;
+    if (!c.liftAtTheEnd) Lift();
+    ASSERT_TRUE(SettleBall(*manager)) << c.what;
+    EXPECT_FALSE(before == Point(manager->bolaX, manager->bolaY)) << c.what;
+  }
+}
+
 TEST_F(LabyrinthScene, TheHomeButtonReturnsToTheMenu) {
   Open(0);
   Tap(Find("Canvas/HomeButton"));
@@ -159,15 +203,17 @@ TEST_P(LabyrinthBot, SolvesTheMazeWithSwipesAndSeesTheNextOneFourSecondsLater) {
   EXPECT_EQ(manager->startingColums, c.columns);
 
   int swipes = 0;
+  std::optional<double> wonAt;
   const int limit = c.rows * c.columns;  // a path never needs more stops than cells
   while (!manager->isWin && swipes < limit) {
     EXPECT_EQ(ArrowsShown(), OpenWays()) << "arrows at the stop (" << manager->bolaX << "," << manager->bolaY << ")";
     std::optional<LB_Direction> step = NextStep(*manager);
     ASSERT_TRUE(step) << "no way to the goal";
     const Point from{manager->bolaX, manager->bolaY};
-    Swipe(*step);
+    SwipeNotingTheWin(*step, wonAt);
     ++swipes;
     for (int f = 0; f < 300 && !manager->isWin && (manager->isMoving || manager->waitNewInput); ++f) Frames(1);
+    if (manager->isWin && !wonAt) wonAt = e.time().time;
     ASSERT_FALSE(from == Point(manager->bolaX, manager->bolaY)) << "a swipe along the path moved nothing";
   }
   engine::Log::SetEcho(true);
@@ -179,9 +225,8 @@ TEST_P(LabyrinthBot, SolvesTheMazeWithSwipesAndSeesTheNextOneFourSecondsLater) {
   EXPECT_TRUE(manager->endCell->winParticle->activeSelf());
 
   GameObject* oldFirst = FirstCell();
-  const double wonAt = e.time().time;
-  while (FirstCell() == oldFirst && e.time().time - wonAt < 6) Frames(1);
-  const double nextAfter = e.time().time - wonAt;
+  while (FirstCell() == oldFirst && e.time().time - *wonAt < 6) Frames(1);
+  const double nextAfter = e.time().time - *wonAt;
   EXPECT_NEAR(nextAfter, 4.0, 1.5 * frame) << "the next maze starts 4 s after the goal";
   EXPECT_FALSE(manager->isWin);
   Frames(2);

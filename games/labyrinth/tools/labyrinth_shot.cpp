@@ -1,6 +1,7 @@
 // Headless pictures of the labyrinth:
-//   labyrinth_shot OUT.png [ROWS] [play|move|win|tutorial] [WIDTHxHEIGHT] [SEED]
-// ROWS picks the stored level that gives that many rows (6 to 25).
+//   labyrinth_shot OUT.png [ROWS] [play|move|win|third|tutorial] [WIDTHxHEIGHT] [SEED]
+// ROWS picks the stored level that gives that many rows (6 to 25); "third"
+// wins two mazes in a row and shows the third.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -31,11 +32,20 @@ int OpenDirection(const cloudhop::LB_GameManager& m) {
   return 0;
 }
 
+// The ball on the goal, as if it had just rolled there.
+void WinNow(cloudhop::LB_GameManager& m) {
+  m.bolaX = m.endX;
+  m.bolaY = m.endY;
+  m.bolaInst->transform().SetPosition(m.endCell->transform().position());
+  m.HideDirs();
+  m.Win();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: labyrinth_shot OUT.png [ROWS] [play|move|win|tutorial] [WIDTHxHEIGHT] [SEED]\n");
+    std::fprintf(stderr, "usage: labyrinth_shot OUT.png [ROWS] [play|move|win|third|tutorial] [WIDTHxHEIGHT] [SEED]\n");
     return 2;
   }
   const int rows = argc > 2 ? std::atoi(argv[2]) : 6;
@@ -78,13 +88,13 @@ int main(int argc, char** argv) {
       manager->LBButtonClicked(OpenDirection(*manager));
       Steps(e, 0.05f);
     } else if (manager && mode == "win") {
-      // The ball on the goal, as if it had just rolled there.
-      manager->bolaX = manager->endX;
-      manager->bolaY = manager->endY;
-      manager->bolaInst->transform().SetPosition(manager->endCell->transform().position());
-      manager->HideDirs();
-      manager->Win();
+      WinNow(*manager);
       Steps(e, 1.2f);
+    } else if (manager && mode == "third") {
+      for (int won = 0; won < 2; ++won) {
+        WinNow(*manager);
+        Steps(e, cloudhop::LB_GameManager::kLoadDelay + 1.5f);
+      }
     } else if (mode == "tutorial") {
       Steps(e, 0.2f);  // both demos in the middle of their gesture
     }

@@ -6,6 +6,7 @@
 
 #include "games/pairs_of_cards/pc_cell_resizer.h"
 #include "games/pairs_of_cards/pc_shell.h"
+#include "games/pairs_of_cards/pc_tutorial_script.h"
 #include "games/pairs_of_cards/tests/pairs_world.h"
 #include "platform/core/log.h"
 
@@ -81,6 +82,30 @@ TEST(PC_GameManagerTest, TwelveCardsAreSixPairsOfSixFamiliesWithTwoPicturesEach)
   EXPECT_EQ(engine::EnsureRectTransform(*container->parent()).sizeDelta(), sizes.cellPadding);
 }
 
+TEST(PC_GameManagerTest, FourteenCardsAreCentredWithTheShortLastRowInTheMiddle) {
+  PairsWorld w({.levels = "code,cards,minTime,showTime,rows,cols,unused,greyscale\n1,14,60,3,4,4,0,0\n"});
+  w.Frames(2);
+  engine::GameObject* container = w.engine().Find("Canvas/Game/CameraShake/PlayArea/Board/Cards/CardContainer");
+  ASSERT_NE(container, nullptr);
+  ASSERT_EQ(container->children().size(), 14u);
+  std::vector<engine::Vec2> at;
+  for (auto& card : container->children()) at.push_back(PairsWorld::CentreOf(*card));
+  auto middleOf = [&](size_t first, size_t count) {
+    float x = 0;
+    for (size_t i = first; i < first + count; ++i) x += at[i].x;
+    return x / static_cast<float>(count);
+  };
+  const engine::Vec2 board = PairsWorld::CentreOf(*container);
+  EXPECT_NEAR(middleOf(0, 4), board.x, 0.01f) << "the full rows are centred";
+  EXPECT_NEAR(at[12].y, at[13].y, 0.001f) << "the last two share a row";
+  EXPECT_LT(at[12].y, at[8].y) << "below the third row";
+  EXPECT_NEAR(middleOf(12, 2), board.x, 0.01f) << "the short last row sits in the middle";
+  const float aspect = PC_CellResizer::MainAspect();
+  EXPECT_GT(PC_CellResizer::ComputeCellSize(14, aspect).cellSize.x,
+            PC_CellResizer::ComputeCellSize(16, aspect).cellSize.x)
+      << "fewer cards, bigger cards";
+}
+
 TEST(PC_GameManagerTest, ARoundShowsEveryCardForTheShowTimeThenTurnsThemDown) {
   PairsWorld w({.levels = SmallLevels(1, 3)});
   auto& m = w.manager();
@@ -104,7 +129,7 @@ TEST(PC_GameManagerTest, ARoundShowsEveryCardForTheShowTimeThenTurnsThemDown) {
   }
 }
 
-TEST(PC_GameManagerTest, AWrongPairTurnsBackHalfASecondAfterTheSecondCardAndNoThirdCardTurnsBefore) {
+TEST(PC_GameManagerTest, AWrongPairStaysFaceUpAbout1Point2SecondsAndNoThirdCardTurnsBefore) {
   PairsWorld w;
   ASSERT_TRUE(w.WaitForPlay());
   auto& m = w.manager();
@@ -121,12 +146,13 @@ TEST(PC_GameManagerTest, AWrongPairTurnsBackHalfASecondAfterTheSecondCardAndNoTh
   EXPECT_TRUE(w.engine().Find("Canvas/Game/CameraShake")->GetComponent<engine::Animator>()->IsInState("Shake"));
   EXPECT_FALSE(log.ContainsPart("Game Not finished"));
 
-  w.Seconds(0.2f);
+  w.Seconds(0.9f);
+  EXPECT_EQ(p.b->image_->texture, p.b->cardSprite_) << "both faces are still to be seen";
   w.Tap(*p.partner);
   EXPECT_EQ(p.partner->status_, PC_CardStatus::Hidden) << "a third card waits for the wrong pair";
-  ASSERT_TRUE(w.Until([&] { return p.a->status_ == PC_CardStatus::Hidden; }, 1));
+  ASSERT_TRUE(w.Until([&] { return p.a->status_ == PC_CardStatus::Hidden; }, 2));
   const double back = engine::Time::time() - second;
-  EXPECT_NEAR(back, 0.5, 1.5 * pairs_testing::kFrame);
+  EXPECT_NEAR(back, 1.2, 1.5 * pairs_testing::kFrame) << "the scene gives the time to look";
   EXPECT_EQ(p.b->status_, PC_CardStatus::Hidden);
   EXPECT_TRUE(m.canPressCard_);
   w.Seconds(0.3f);
@@ -169,6 +195,49 @@ TEST(PC_GameManagerTest, TheFourthRoundWinsStoresTheNextLevelAndDealsItThroughTh
   EXPECT_EQ(m.inGameStatus_, PC_InGameStatus::Starting);
   ASSERT_TRUE(w.Until([&] { return !m.victoryEffect->activeSelf(); }, 2));
   EXPECT_NEAR(engine::Time::time() - won, 6, 2 * pairs_testing::kFrame);
+}
+
+// Stars of the bar above the board that are lit.
+int LitStars(PairsWorld& w) {
+  int lit = 0;
+  for (int i = 0; i < w.manager().numRondas; ++i)
+    if (engine::GameObject* star = w.engine().Find("Canvas/Game/Rounds/Star" + std::to_string(i)))
+      lit += star->GetComponent<engine::Image>()->color.a > 0.99f;
+  return lit;
+}
+
+TEST(PC_GameManagerTest, TheStarBarCountsTheFinishedRoundsAtEveryMoment) {
+  PairsWorld w({.levels = SmallLevels(2)});
+  auto& m = w.manager();
+  ASSERT_NE(w.engine().Find("Canvas/Game/Rounds"), nullptr);
+  for (int round = 1; round <= m.numRondas; ++round) {
+    ASSERT_TRUE(w.WaitForPlay()) << "round " << round;
+    EXPECT_EQ(LitStars(w), round - 1) << "playing round " << round;
+    SolveRound(w);
+    // Between the last pair and the next deal (1.5 s), or on to the victory.
+    for (float t = 0; t < 1.4f; t += 0.1f) {
+      w.Seconds(0.1f);
+      ASSERT_EQ(LitStars(w), round) << "after round " << round << ", " << t << " s on";
+    }
+  }
+}
+
+TEST(PC_GameManagerTest, TheHowToPlayDemoPairsTwoDifferentPicturesOfOneFamily) {
+  PairsWorld w({.tutorialSeen = false});
+  auto* demo = w.engine().FindObjectOfType<PC_TutorialScript>(true);
+  ASSERT_NE(demo, nullptr);
+  demo->Card_1_Front();
+  demo->Card_4_Front();
+  demo->Card_2_Front();
+  demo->Card_3_Front();
+  const std::pair<engine::Image*, engine::Image*> pairs[] = {{demo->Card1.get(), demo->Card4.get()},
+                                                             {demo->Card2.get(), demo->Card3.get()}};
+  for (auto [one, other] : pairs) {
+    ASSERT_TRUE(one && other && one->texture && other->texture);
+    const std::string a = one->texture->name(), b = other->texture->name();
+    EXPECT_NE(a, b) << "a pair of the game shows two pictures";
+    EXPECT_EQ(a.substr(0, a.rfind('/')), b.substr(0, b.rfind('/'))) << a << " and " << b << " are one family";
+  }
 }
 
 TEST(PC_GameManagerTest, TheLastLevelIsDealtAgainAfterItIsWon) {
@@ -247,7 +316,7 @@ TEST(PC_GameManagerTest, AWrongPairDueWhileTheHelpPanelIsOpenTurnsBackWhenItClos
   w.TapObject("Canvas/Game/Help");
   EXPECT_EQ(m.activeLayer_, PC_Layer::Tutorial);
   EXPECT_EQ(m.inGameStatus_, PC_InGameStatus::TutorialOpened);
-  w.Seconds(1);
+  w.Seconds(1.5f);
   EXPECT_EQ(p.a->status_, PC_CardStatus::Shown) << "the turn-back fell under the panel";
   w.Tap(*p.partner);  // under the panel: the dim takes the touch
   EXPECT_EQ(p.partner->status_, PC_CardStatus::Hidden);

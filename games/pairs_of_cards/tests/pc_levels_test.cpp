@@ -97,9 +97,9 @@ struct SizeRow {
   float cell0, cell1, sx0, sx1, sy0, sy1, p0, p1;
 };
 constexpr SizeRow kTable[] = {
-    {6, 125, 165, 15, 5, 15, 5, 65, 0},   {8, 115, 115, 5, 65, 5, 10, 0, 0}, {12, 70, 120, 5, 20, 20, 20, 80, 0},
-    {16, 55, 100, 5, 10, 45, 10, 85, 55}, {18, 70, 80, 5, 50, 5, 5, 0, 0},   {20, 55, 95, 5, 5, 30, 5, 40, 0},
-    {24, 55, 80, 5, 25, 15, 5, 30, 0},
+    {6, 125, 165, 15, 5, 15, 5, 65, 0},  {8, 115, 115, 5, 65, 5, 10, 0, 0},    {10, 85, 110, 10, 20, 10, 10, 20, 0},
+    {12, 70, 120, 5, 20, 20, 20, 80, 0}, {14, 70, 100, 8, 10, 20, 10, 40, 40}, {16, 55, 100, 5, 10, 45, 10, 85, 55},
+    {18, 70, 80, 5, 50, 5, 5, 0, 0},     {20, 55, 95, 5, 5, 30, 5, 40, 0},     {24, 55, 80, 5, 25, 15, 5, 30, 0},
 };
 
 PC_CellSizes Expected(float cell, float sx, float sy, float p) { return {{cell, cell}, {sx, sy}, {0, -p}}; }
@@ -122,17 +122,16 @@ TEST(PC_CellResizerTest, BetweenTheEndsTheValuesBlendAndTruncate) {
     PC_CellSizes sizes;
   };
   const Case cases[] = {
-      {6, Expected(144, 10, 10, 33)}, {8, Expected(115, 33, 7, 0)}, {12, Expected(94, 12, 20, 41)},
-      {16, Expected(76, 7, 28, 70)},  {18, Expected(74, 26, 5, 0)}, {20, Expected(74, 5, 17, 20)},
-      {24, Expected(67, 14, 10, 15)},
+      {6, Expected(144, 10, 10, 33)}, {8, Expected(115, 33, 7, 0)},  {10, Expected(97, 14, 10, 10)},
+      {12, Expected(94, 12, 20, 41)}, {14, Expected(84, 8, 15, 40)}, {16, Expected(76, 7, 28, 70)},
+      {18, Expected(74, 26, 5, 0)},   {20, Expected(74, 5, 17, 20)}, {24, Expected(67, 14, 10, 15)},
   };
   for (const Case& c : cases) EXPECT_EQ(PC_CellResizer::ComputeCellSize(c.cards, 0.6f), c.sizes) << c.cards << " cards";
 }
 
 TEST(PC_CellResizerTest, CountsMissingFromTheTableUseTheNextListedOne) {
-  // Seven families deal at most 14 cards, which the table does not list.
-  EXPECT_EQ(PC_CellResizer::ComputeCellSize(14, 0.6f), PC_CellResizer::ComputeCellSize(16, 0.6f));
-  EXPECT_EQ(PC_CellResizer::ComputeCellSize(10, 0.4f), PC_CellResizer::ComputeCellSize(12, 0.4f));
+  EXPECT_EQ(PC_CellResizer::ComputeCellSize(22, 0.6f), PC_CellResizer::ComputeCellSize(24, 0.6f));
+  EXPECT_EQ(PC_CellResizer::ComputeCellSize(7, 0.4f), PC_CellResizer::ComputeCellSize(8, 0.4f));
   EXPECT_EQ(PC_CellResizer::ComputeCellSize(30, 0.8f), PC_CellResizer::ComputeCellSize(24, 0.8f));
   EXPECT_EQ(PC_CellResizer::ComputeCellSize(0, 0.6f), PC_CellSizes{});
   EXPECT_EQ(PC_CellResizer::ComputeCellSize(-4, 0.6f), PC_CellSizes{});

@@ -94,6 +94,10 @@ TEST_F(ServiceTest, HealthyCollectorGetsEveryEventOnceInOrder) {
 
   ASSERT_TRUE(collector.WaitFor([&] { return collector.Received().size() >= sent.size(); }, 10s));
   ASSERT_TRUE(PumpUntil(*inbox, [&] { return ReadOutbox(OutboxFile()).empty(); })) << "sent rows are deleted";
+  const OutboxTotals totals = ReadOutboxTotals(OutboxFile());
+  EXPECT_EQ(totals.rows, 0) << "the totals follow the uploads";
+  EXPECT_EQ(totals.bytes, 0);
+  EXPECT_EQ(totals.dropped, 0);
   std::vector<Json> lines = collector.Received();
   EXPECT_EQ(Names(lines), sent) << "every event once, in the order logged";
 
@@ -143,6 +147,102 @@ TEST_F(ServiceTest, WithoutCollectorEventsStayInTheOutboxWithOneInstallId) {
   ASSERT_GE(installId.size(), 8u);
   EXPECT_TRUE(log.ContainsPart(installId.substr(0, 4)));
   EXPECT_FALSE(log.ContainsPart(installId.substr(0, 8))) << "the install id stays out of the log";
+}
+
+// The bytes the totals count for the rows, as OutboxTotals says.
+int64_t StoredBytes(const std::vector<OutboxRow>& rows) {
+  int64_t bytes = 0;
+  for (const OutboxRow& r : rows)
+    bytes += static_cast<int64_t>(r.eventId.size() + r.channel.size() + r.name.size() + r.paramsJson.size() +
+                                  r.installId.size() + 8);
+  return bytes;
+}
+
+TEST_F(ServiceTest, TheOutboxStaysInsideItsBoundsDroppingTheOldestFirst) {
+  struct Case {
+    const char* what;
+    bool failingCollector;
+    int64_t maxRows, maxBytes;
+    size_t paddingBytes;  // in each event's parameters
+  };
+  const Case cases[] = {
+      {"no collector, rows", false, 30, 1 << 20, 0},
+      {"no collector, bytes", false, 1000, 4000, 200},
+      {"failing collector, rows", true, 30, 1 << 20, 0},
+      {"failing collector, bytes", true, 1000, 4000, 200},
+  };
+  constexpr int kEvents = 150;
+  for (const Case& c : cases) {
+    ScratchDir here;
+    Collector collector([](const Collector::Request&, int) { return Collector::Answer{500}; });
+    AnalyticsSettings settings = Settings();
+    settings.dataDirectory = here.path();
+    if (c.failingCollector) settings.collectorUrl = collector.Url();
+    settings.localMaxRows = settings.outboxMaxRows = c.maxRows;
+    settings.localMaxBytes = settings.outboxMaxBytes = c.maxBytes;
+    auto service = Start(settings);
+    const std::filesystem::path file = here.path() / "analytics.db";
+    for (int i = 0; i < kEvents; ++i) {
+      Log(*service, "event_" + std::to_string(i), {{"pad", std::string(c.paddingBytes, 'x')}});
+      const std::vector<OutboxRow> rows = ReadOutbox(file);
+      ASSERT_LE(static_cast<int64_t>(rows.size()), c.maxRows) << c.what << " after event " << i;
+      ASSERT_LE(StoredBytes(rows), c.maxBytes) << c.what << " after event " << i;
+    }
+    const std::vector<OutboxRow> rows = ReadOutbox(file);
+    ASSERT_FALSE(rows.empty()) << c.what;
+    EXPECT_EQ(rows.back().name, "event_" + std::to_string(kEvents - 1)) << c.what << ": the newest stays";
+    const int firstKept = std::stoi(rows.front().name.substr(6));
+    EXPECT_EQ(static_cast<int>(rows.size()), kEvents - firstKept) << c.what << ": only the oldest went";
+    const OutboxTotals totals = ReadOutboxTotals(file);
+    EXPECT_EQ(totals.rows, static_cast<int64_t>(rows.size())) << c.what;
+    EXPECT_EQ(totals.bytes, StoredBytes(rows)) << c.what;
+    EXPECT_EQ(totals.dropped, firstKept) << c.what << ": every dropped event is counted";
+  }
+}
+
+TEST_F(ServiceTest, WithoutCollectorTheSmallRingApplies) {
+  AnalyticsSettings settings = Settings();
+  settings.localMaxRows = 10;
+  settings.outboxMaxRows = 1000;
+  auto service = Start(settings);
+  for (int i = 0; i < 25; ++i) Log(*service, "screen_view", {{"i", int64_t{i}}});
+  const auto kept = static_cast<int64_t>(ReadOutbox(OutboxFile()).size());
+  EXPECT_LE(kept, 10);
+  EXPECT_GE(kept, 9) << "a full ring trims to a tenth below its cap";
+  EXPECT_EQ(ReadOutboxTotals(OutboxFile()).dropped, 25 - kept);
+}
+
+TEST_F(ServiceTest, AnAttributionRepeatOfTheEventJustLoggedSharesItsRow) {
+  Collector collector;
+  AnalyticsSettings settings = Settings();
+  settings.collectorUrl = collector.Url();
+  auto early = std::make_unique<AnalyticsService>(settings, inbox);
+  const std::vector<EventParam> home = {{"screen_name", std::string("home")}};
+  Log(*early, "screen_view", home);  // waits in memory
+  Log(*early, "screen_view", home, Channel::Attribution);
+  bool ready = false;
+  early->Initialize([&](DependencyStatus s) { ready = s == DependencyStatus::Available; });
+  ASSERT_TRUE(PumpUntil(*inbox, [&] { return ready; }));
+  Log(*early, "game_start", {{"game_name", std::string("Laberinto")}});
+  Log(*early, "game_start", {{"game_name", std::string("Laberinto")}}, Channel::Attribution);
+  Log(*early, "game_start", {{"game_name", std::string("Piano")}});
+  Log(*early, "game_start", {{"game_name", std::string("Laberinto")}}, Channel::Attribution);  // not a repeat
+  Log(*early, "low_memory", {}, Channel::Attribution);
+  Log(*early, "low_memory", {}, Channel::Attribution);  // only an analytics event is joined
+
+  const std::vector<std::string> channels = {"analytics+attribution", "analytics+attribution", "analytics",
+                                             "attribution",           "attribution",           "attribution"};
+  std::vector<OutboxRow> rows = ReadOutbox(OutboxFile());
+  std::vector<std::string> stored;
+  for (const OutboxRow& r : rows) stored.push_back(r.channel);
+  EXPECT_EQ(stored, channels);
+  EXPECT_EQ(ReadOutboxTotals(OutboxFile()).bytes, StoredBytes(rows)) << "the totals follow the joined channel";
+
+  early->SetConsent(ConsentKind::AnalyticsStorage, true);
+  ASSERT_TRUE(collector.WaitFor([&] { return collector.Received().size() == channels.size(); }, 10s));
+  std::vector<std::string> sent;
+  for (const Json& line : collector.Received()) sent.push_back(line.value("channel", "?"));
+  EXPECT_EQ(sent, channels);
 }
 
 TEST_F(ServiceTest, OnlyHttpCollectorsAreUsed) {

@@ -154,6 +154,7 @@ struct GridCase {
   Axis startAxis;
   TextAnchor alignment;
   std::vector<std::pair<int, Rect>> expected;  // child index, screen rectangle
+  bool centreLastLine = false;
 };
 
 TEST(LayoutGroups, GridFillsCellsByColumnCountCornerAndAlignment) {
@@ -195,6 +196,30 @@ TEST(LayoutGroups, GridFillsCellsByColumnCountCornerAndAlignment) {
        Axis::Vertical,
        TextAnchor::UpperLeft,
        {{1, {10, 165, 80, 60}}, {3, {100, 165, 80, 60}}, {6, {280, 230, 80, 60}}}},
+      {"3 columns, centred block, the short last row in the middle",
+       C::FixedColumnCount,
+       3,
+       K::UpperLeft,
+       Axis::Horizontal,
+       TextAnchor::MiddleCenter,
+       {{0, {70, 185, 80, 60}}, {5, {250, 120, 80, 60}}, {6, {160, 55, 80, 60}}},
+       true},
+      {"3 columns from the lower right, the short last row in the middle",
+       C::FixedColumnCount,
+       3,
+       K::LowerRight,
+       Axis::Horizontal,
+       TextAnchor::UpperLeft,
+       {{0, {190, 100, 80, 60}}, {6, {100, 230, 80, 60}}},
+       true},
+      {"2 rows filled down first, the short last column in the middle",
+       C::FixedRowCount,
+       2,
+       K::UpperLeft,
+       Axis::Vertical,
+       TextAnchor::UpperLeft,
+       {{5, {190, 165, 80, 60}}, {6, {280, 197.5f, 80, 60}}},
+       true},
   };
   for (const GridCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -209,6 +234,7 @@ TEST(LayoutGroups, GridFillsCellsByColumnCountCornerAndAlignment) {
     g->startCorner = c.corner;
     g->startAxis = c.startAxis;
     g->childAlignment = c.alignment;
+    g->centreLastLine = c.centreLastLine;
     std::vector<GameObject*> kids;
     for (int i = 0; i < 7; ++i) kids.push_back(s.Box("cell", {0, 0, 10, 10}, parent));
     s.Step();

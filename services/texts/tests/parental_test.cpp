@@ -31,7 +31,7 @@ class Parental : public TextsWorld {
 TEST_F(Parental, FollowsTheMainLanguageChange) {
   const std::pair<LanguageCode, LanguageCode> cases[] = {
       {LanguageCode::EN, LanguageCode::EN}, {LanguageCode::ES, LanguageCode::ES},  {LanguageCode::FR, LanguageCode::FR},
-      {LanguageCode::PT, LanguageCode::PT}, {LanguageCode::IT, LanguageCode::IT},  {LanguageCode::RU, LanguageCode::EN},
+      {LanguageCode::PT, LanguageCode::PT}, {LanguageCode::IT, LanguageCode::IT},  {LanguageCode::RU, LanguageCode::RU},
       {LanguageCode::DE, LanguageCode::DE}, {LanguageCode::LAT, LanguageCode::ES},
   };
   AddContainer();
@@ -49,8 +49,8 @@ TEST_F(Parental, StartsFromTheStoredChoiceOrTheDevice) {
     LanguageCode expected;
   } cases[] = {
       {"DE", "en", LanguageCode::DE},  // German stays German in the parents' area
-      {"LAT", "en", LanguageCode::ES},   {"RU", "ru", LanguageCode::EN},    {nullptr, "de", LanguageCode::DE},
-      {nullptr, "es", LanguageCode::ES}, {nullptr, "ru", LanguageCode::EN}, {nullptr, "ja", LanguageCode::EN},
+      {"LAT", "en", LanguageCode::ES},   {"RU", "en", LanguageCode::RU},    {nullptr, "de", LanguageCode::DE},
+      {nullptr, "es", LanguageCode::ES}, {nullptr, "ru", LanguageCode::RU}, {nullptr, "ja", LanguageCode::EN},
   };
   for (const auto& c : cases) {
     Restart();
@@ -79,21 +79,28 @@ TEST_F(Parental, SecondContainerStaysDisabledAndTheFirstKeepsTheSlot) {
   EXPECT_FALSE(second->enabled());
 }
 
-TEST_F(Parental, NumberKeysSwitchTheLanguageForDevelopers) {
+TEST_F(Parental, NumberKeysSwitchTheLanguageOnlyInDevelopmentBuilds) {
   engine().AddSystem<engine::InputSystem>();
   GameTextsContainerParental* parental = AddParental();
   SetTextParental* label = AddParentalLabel("GATE");
   Step();
+  const bool built = GameTextsContainerParental::developmentKeys;
   const std::pair<engine::Key, const char*> cases[] = {
       {engine::Key::Num6, "Для взрослых"},     {engine::Key::Num4, "Per adulti"},
       {engine::Key::Num3, "Pour les adultes"}, {engine::Key::Num5, "Para adultos PT"},
       {engine::Key::Num2, "Para adultos"},     {engine::Key::Num1, "For grown-ups"},
   };
+  GameTextsContainerParental::developmentKeys = true;
   for (const auto& [key, text] : cases) {
     engine::testing::PressKey(engine(), key);
     EXPECT_EQ(label->GetRawText(), text) << static_cast<int>(key);
   }
   EXPECT_EQ(parental->language_, LanguageCode::EN);
+
+  GameTextsContainerParental::developmentKeys = false;  // as the released game is built
+  for (const auto& [key, text] : cases) engine::testing::PressKey(engine(), key);
+  EXPECT_EQ(label->GetRawText(), "For grown-ups") << "a child's keys change nothing";
+  GameTextsContainerParental::developmentKeys = built;
 }
 
 }  // namespace
