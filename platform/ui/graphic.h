@@ -21,6 +21,9 @@ class Graphic : public Behaviour {
   Color color = Color::White();
   // Takes touches (even when fully transparent: a clear image is a blocker).
   bool raycastTarget = true;
+  // 0: the whole rectangle takes touches. Above 0: only where the picture's
+  // alpha (0..1) reaches it, so a finger on a hole reaches what lies below.
+  float alphaHitTestMinimumThreshold = 0;
 
   RectTransform& rectTransform() const { return EnsureRectTransform(gameObject()); }
   // A second colour multiplied in by buttons (press and disabled tints).
@@ -37,7 +40,7 @@ class Graphic : public Behaviour {
   Color tint_ = Color::White();
 };
 
-enum class ImageType { Simple, Sliced, Filled };
+enum class ImageType { Simple, Sliced, Filled, Tiled };
 
 class Image : public Graphic, public ILayoutSource {
  public:
@@ -54,17 +57,27 @@ class Image : public Graphic, public ILayoutSource {
   float borderScale = 1;        // Sliced: canvas units per border pixel
   bool fillCenter = true;       // Sliced
   FillSettings fill;            // Filled: method, origin, amount 0..1, clockwise
+  // Tiled: one repeat is the picture's pixel size divided by this, in canvas units.
+  float pixelsPerUnitMultiplier = 1;
 
   void SetTexture(std::shared_ptr<Texture> picture, std::optional<SDL_Rect> source = std::nullopt);
   // The picture's (or source window's) size in pixels; 0 without a texture.
   Vec2 nativeSize() const;
   void SetNativeSize();
+  // Tiled: the size of one repeat (canvas units) and how many repeats cover the rectangle.
+  Vec2 tileSize() const;
+  Vec2 tileRepeat() const;
 
   void Populate(UiMeshList& out) override;
+  bool HitTest(Vec2 local) const override;
   LayoutSizes LayoutSizesAlong(int axis) override;
+  // The texture pixel (from the top-left) drawn at a local point, or nullopt
+  // where the image draws nothing there.
+  std::optional<Vec2> PixelAt(Vec2 local) const;
 
  private:
   Rect UvRect() const;
+  Rect DrawnRect() const;
 };
 
 // A texture drawn through a window of it: uvRect (0..1 from the bottom-left)
@@ -76,6 +89,7 @@ class RawImage : public Graphic {
   std::shared_ptr<Texture> texture;
   Rect uvRect{0, 0, 1, 1};
   void Populate(UiMeshList& out) override;
+  bool HitTest(Vec2 local) const override;
 };
 
 // Clips everything below it to its rectangle (drawing and touches). Padding

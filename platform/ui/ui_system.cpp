@@ -265,7 +265,7 @@ std::vector<RaycastResult> UiSystem::RaycastAll(Vec2 screen) {
     Vec2 world = v.canvas->ScreenToWorld(screen).xy();
     if (Masked(*v.state, world)) return;
     if (!g->HitTest(g->rectTransform().WorldToLocal(world))) return;
-    hits.push_back({{&g->gameObject(), g, v.canvas, v.sortKey, screen}, sequence});
+    hits.push_back({{&g->gameObject(), g, v.canvas, v.sortKey, screen, Vec3(world)}, sequence});
   });
   std::stable_sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) {
     return a.first.sortKey != b.first.sortKey ? a.first.sortKey > b.first.sortKey : a.second > b.second;
