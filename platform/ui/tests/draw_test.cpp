@@ -209,6 +209,42 @@ TEST(UiPixels, ImagesAndTextReachTheScreen) {
   EXPECT_GT(dark, 200) << "the letter is drawn in the middle of the box";
 }
 
+// A 1 x 1 unit sprite of one colour (100 px at 100 px per unit).
+SpriteRenderer* ColourSprite(Engine& engine, const char* name, uint32_t rgb, Vec3 at, Vec2 scale, int order) {
+  std::vector<uint8_t> rgba;
+  for (int i = 0; i < 4; ++i) rgba.insert(rgba.end(), {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 255});
+  GameObject* o = engine.CreateObject(name);
+  o->transform().SetPosition(at);
+  o->transform().SetLocalScale({scale.x, scale.y, 1});
+  auto* s = o->AddComponent<SpriteRenderer>(Texture::FromRGBA(2, 2, rgba.data(), name));
+  s->pixelsPerUnit = 2;
+  s->sortingOrder = order;
+  return s;
+}
+
+TEST(UiPixels, WorldTextDrawsBetweenTheSpritesAroundItsOrder) {
+  PixelScene p;
+  ASSERT_TRUE(p.renderer->ok()) << p.renderer->error();
+  // 96 px per unit at 540 x 960: the text spans x 126..414, y 432..528 (y down).
+  ColourSprite(p.engine, "back", 0xFF0000, {0, 0, 0}, {4, 2}, 0);
+  ColourSprite(p.engine, "front", 0x0000FF, {1, 0, 0}, {2, 2}, 2);  // covers the right half
+  GameObject* balloon = p.engine.CreateObject("balloon");
+  CreateWorldText(balloon, "WWWWWW",
+                  {.size = {300, 100}, .sortingOrder = 1, .text = {.fontSize = 90, .alignment = TextAnchor::MiddleCenter}},
+                  p.engine);
+  p.engine.Step(1.0f / 60);
+  Pixels frame = p.renderer->CaptureLastFrame();
+  auto darkIn = [&](int x0, int x1) {
+    int dark = 0;
+    for (int y = 440; y < 520; ++y)
+      for (int x = x0; x < x1; ++x) dark += Near(p.At(frame, x, y), 0x2B2D42, 60) ? 1 : 0;
+    return dark;
+  };
+  EXPECT_GT(darkIn(130, 260), 200) << "the letters are drawn over the sprite behind them";
+  EXPECT_EQ(darkIn(280, 410), 0) << "the sprite in front hides them";
+  EXPECT_TRUE(Near(p.At(frame, 350, 480), 0x0000FF));
+}
+
 TEST(UiPixels, GalleryShowsEveryPartWithoutPlaceholders) {
   PixelScene p;
   ASSERT_TRUE(p.renderer->ok()) << p.renderer->error();
