@@ -121,6 +121,15 @@ void Image::Populate(UiMeshList& out) {
     AddQuad(mesh, pos, uv, c);
 }
 
+void Image::PopulateShape(UiMeshList& out) {
+  const Color kept = color, keptTint = tint();
+  color = Color::White();
+  SetTint(Color::White());
+  Populate(out);
+  color = kept;
+  SetTint(keptTint);
+}
+
 LayoutSizes Image::LayoutSizesAlong(int axis) {
   Vec2 n = nativeSize();
   float minimum = type == ImageType::Sliced ? (axis == 0 ? border.horizontal() : border.vertical()) * borderScale : 0;

@@ -69,6 +69,8 @@ class Image : public Graphic, public ILayoutSource {
   Vec2 tileRepeat() const;
 
   void Populate(UiMeshList& out) override;
+  // The triangles of Populate in opaque white, whatever the colour (a mask's shape).
+  void PopulateShape(UiMeshList& out);
   bool HitTest(Vec2 local) const override;
   LayoutSizes LayoutSizesAlong(int axis) override;
   // The texture pixel (from the top-left) drawn at a local point, or nullopt
@@ -104,6 +106,18 @@ class RectMask2D : public Behaviour {
 class Mask : public RectMask2D {
  public:
   bool showMaskGraphic = true;
+};
+
+// A mask in the shape of the picture of the Image on its own object: what
+// lies below it is drawn only where that picture is opaque (soft edges fade
+// it), inside the image's rectangle, and takes touches only where the
+// picture's alpha reaches alphaHitThreshold. The image itself is drawn only
+// when showMaskGraphic. Inside several, drawing goes through the innermost
+// (all of them still clip to their rectangles and test touches).
+class AlphaMask : public Behaviour {
+ public:
+  bool showMaskGraphic = true;
+  float alphaHitThreshold = 0.5f;
 };
 
 // A full-screen (parent-filling) clear image that takes every touch below the

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <set>
 
@@ -243,6 +244,56 @@ TEST(UiPixels, WorldTextDrawsBetweenTheSpritesAroundItsOrder) {
   EXPECT_GT(darkIn(130, 260), 200) << "the letters are drawn over the sprite behind them";
   EXPECT_EQ(darkIn(280, 410), 0) << "the sprite in front hides them";
   EXPECT_TRUE(Near(p.At(frame, 350, 480), 0x0000FF));
+}
+
+// A disc of radius 90 in a 200 x 200 picture, hard-edged, at pixel centres.
+std::shared_ptr<Texture> HardDisc() {
+  std::vector<uint8_t> rgba(200 * 200 * 4, 255);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x)
+      rgba[(size_t(y) * 200 + x) * 4 + 3] = std::hypot(x + 0.5f - 100, y + 0.5f - 100) <= 90 ? 255 : 0;
+  return Texture::FromRGBA(200, 200, rgba.data(), "disc");
+}
+
+// A disc mask shown 1:1 at screen (100, 100)..(300, 300) over a larger red child.
+GameObject* DiscMaskScene(Engine& engine) {
+  GameObject* canvas = CreateUiObject("Canvas", nullptr, engine);
+  canvas->AddComponent<Canvas>();
+  GameObject* window = CreateUiObject("window", canvas, engine);
+  RectTransform& rt = *AsRectTransform(&window->transform());
+  rt.SetAnchors({0, 1}, {0, 1});
+  rt.SetPivot({0, 1});
+  rt.SetSizeDelta({400, 400});           // 200 screen pixels at 540 x 960
+  rt.SetAnchoredPosition({200, -200});  // screen (100, 100) from the top-left
+  window->AddComponent<Image>(HardDisc());
+  window->AddComponent<AlphaMask>()->showMaskGraphic = false;
+  GameObject* child = CreateUiObject("child", window, engine);
+  AsRectTransform(&child->transform())->SetSizeDelta({600, 600});
+  child->AddComponent<Image>()->color = Color::Hex(0xFF0000);
+  return child;
+}
+
+TEST(UiPixels, AlphaMaskClipsAChildAtItsEdgePixels) {
+  PixelScene p;
+  ASSERT_TRUE(p.renderer->ok()) << p.renderer->error();
+  DiscMaskScene(p.engine);
+  p.engine.Step(1.0f / 60);
+  Pixels frame = p.renderer->CaptureLastFrame();
+  struct Case {
+    int x, y;
+    bool red;
+    const char* what;
+  };
+  // Along the disc's middle row (y 200) it covers x 110..289.
+  const Case cases[] = {
+      {200, 200, true, "the middle"},       {110, 200, true, "the left edge pixel"},
+      {109, 200, false, "just outside it"}, {289, 200, true, "the right edge pixel"},
+      {290, 200, false, "just outside it"}, {105, 105, false, "inside the rectangle, outside the disc"},
+      {200, 95, false, "outside the mask's rectangle"},
+  };
+  for (const Case& c : cases)
+    EXPECT_TRUE(Near(p.At(frame, c.x, c.y), c.red ? 0xFF0000 : 0x204080))
+        << c.what << " (" << c.x << ", " << c.y << "): " << std::hex << p.At(frame, c.x, c.y);
 }
 
 TEST(UiPixels, GalleryShowsEveryPartWithoutPlaceholders) {

@@ -111,6 +111,27 @@ TEST(PictureHits, RawImageTestsThePixelOfItsRepeatingWindow) {
   }
 }
 
+TEST(PictureHits, AlphaMaskPassesTouchesOnlyInsideItsShape) {
+  UiScene s;
+  Image* window = s.ImageBox("window", {100, 100, 400, 400});
+  // A disc of radius 2 in a 4 x 4 picture: the corner pixels are clear.
+  window->texture = AlphaPicture(4, 4, [](int x, int y) { return (x == 0 || x == 3) && (y == 0 || y == 3) ? 0 : 255; });
+  auto* mask = window->gameObject().AddComponent<AlphaMask>();
+  s.ImageBox("child", {-100, -100, 600, 600}, &window->gameObject());
+  struct Case {
+    Vec2 at;
+    std::string hit;
+  };
+  const Case cases[] = {{{300, 300}, "child"}, {{140, 140}, ""}, {{460, 140}, ""}, {{50, 300}, ""}, {{250, 140}, "child"}};
+  for (const Case& c : cases) {
+    s.ui.LayoutNow();
+    std::optional<RaycastResult> hit = s.ui.Raycast(c.at);
+    EXPECT_EQ(hit ? hit->object->name() : "", c.hit) << c.at.x << ", " << c.at.y;
+  }
+  mask->SetEnabled(false);
+  EXPECT_EQ(s.ui.Raycast({140, 140})->object->name(), "child") << "without the mask the child takes the corner";
+}
+
 TEST(TiledImage, RepeatsThePictureByItsPixelsPerUnitMultiplier) {
   struct Case {
     Vec2 size;
