@@ -372,7 +372,8 @@ int Renderer::DrawMasked(const std::vector<DrawCommand>& commands, size_t first,
   }
   std::vector<SDL_Vertex> outline;
   outline.reserve(mask.vertices.size());
-  for (const Vertex& v : mask.vertices) outline.push_back({{v.position.x, v.position.y}, ToSdl(v.color), {v.uv.x, v.uv.y}});
+  for (const Vertex& v : mask.vertices)
+    outline.push_back({{v.position.x, v.position.y}, ToSdl(v.color), {v.uv.x, v.uv.y}});
 
   SDL_SetRenderTarget(renderer_, scratch);
   SDL_RenderSetViewport(renderer_, nullptr);

@@ -51,7 +51,8 @@ struct DrawCommand {
   std::vector<int> indices;      // triangles, three per triangle
   int64_t sortKey = 0;           // ascending; equal keys keep submission order
   std::optional<SDL_Rect> clip;  // game-area pixels, origin top-left
-  std::shared_ptr<const DrawMask> mask;  // drawn through this picture's alpha
+  // Drawn through this picture's alpha (nullptr: no picture mask).
+  std::shared_ptr<const DrawMask> mask;
 };
 
 // Sort bands: world sprites low, UI canvases above every world sprite.

@@ -40,7 +40,7 @@ struct PointerEventData {
   Vec2 position;
   Vec2 delta;  // since the previous event of this pointer
   Vec2 pressPosition;
-  Vec3 worldPosition;  // the pointer on the world plane (z 0) through the main camera
+  Vec3 worldPosition;                     // the pointer on the world plane (z 0) through the main camera
   double clickTime = 0;                   // unscaled seconds of the last click
   int clickCount = 0;                     // clicks in a row (0.3 s apart at most)
   GameObject* pointerEnter = nullptr;     // the graphic under the pointer

@@ -121,8 +121,8 @@ Text* CreateWorldText(GameObject* parent, std::string content, const WorldTextSe
   o->transform().SetLocalScale({settings.unitsPerCanvasUnit, settings.unitsPerCanvasUnit, 1});
   AsRectTransform(&o->transform())->SetSizeDelta(settings.size);
   o->AddComponent<Canvas>(CanvasSettings{.renderMode = RenderMode::WorldSpace,
-                                                        .sortingOrder = settings.sortingOrder,
-                                                        .sortingLayer = settings.sortingLayer});
+                                         .sortingOrder = settings.sortingOrder,
+                                         .sortingLayer = settings.sortingLayer});
   return o->AddComponent<Text>(std::move(content), settings.text, settings.color);
 }
 

@@ -78,7 +78,7 @@ class Text : public Graphic, public TextSettings, public ILayoutSource {
 // Text in the world: a label on its own world-space canvas (see canvas.h)
 // hung under a world object, so it moves with it and sorts among sprites.
 struct WorldTextSettings {
-  Vec2 size{300, 150};             // canvas units
+  Vec2 size{300, 150};               // canvas units
   float unitsPerCanvasUnit = 0.01f;  // world units
   int sortingLayer = 0, sortingOrder = 0;
   TextSettings text{.alignment = TextAnchor::MiddleCenter, .horizontalOverflow = HorizontalOverflow::Overflow};

@@ -2,30 +2,28 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "platform/physics/physics.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/ui/palette.h"
 #include "platform/ui/ui.h"
 #include "platform/world_events/world_raycaster.h"
 
 namespace engine {
 namespace {
 
-constexpr Color kInk = Color::Hex(0x2B2D42);
-constexpr Color kPaper = Color::Hex(0xFFF9F0);
-constexpr Color kSkyLight = Color::Hex(0xD8F1FF);
-constexpr Color kGrass = Color::Hex(0x7CCB5B);
-constexpr Color kSun = Color::Hex(0xFFD23F);
-constexpr Color kCoral = Color::Hex(0xFF6B6B);
-constexpr Color kViolet = Color::Hex(0x9B6BFF);
-constexpr Color kTeal = Color::Hex(0x2EC4B6);
+using namespace palette;
 
 // ---- pictures made here, so the scene needs no content ----
 
 using Shade = std::function<Color(float x, float y)>;  // at a pixel centre, y down
 
-std::shared_ptr<Texture> Paint(int size, const Shade& shade, const char* name) {
+// A square picture, shared while the scene holds it.
+std::shared_ptr<Texture> Picture(const std::string& name, int size, const Shade& shade) {
+  static std::map<std::string, std::weak_ptr<Texture>> made;
+  if (auto alive = made[name].lock()) return alive;
   Pixels p{size, size, std::vector<uint8_t>(size_t(size) * size * 4)};
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
@@ -33,66 +31,50 @@ std::shared_ptr<Texture> Paint(int size, const Shade& shade, const char* name) {
       uint8_t* px = &p.rgba[(size_t(y) * size + x) * 4];
       for (float channel : {c.r, c.g, c.b, c.a}) *px++ = uint8_t(std::lround(Clamp01(channel) * 255));
     }
-  return Texture::FromPixels(p, name);
+  auto t = Texture::FromPixels(p, "engine-gallery/" + name);
+  made[name] = t;
+  return t;
 }
 
 Color Alpha(Color c, float a) { return {c.r, c.g, c.b, Clamp01(a)}; }
 
 // White disc filling the picture, with a one-pixel soft edge.
 std::shared_ptr<Texture> Disc() {
-  static auto t = Paint(128, [](float x, float y) { return Alpha(Color::White(), 63.5f - std::hypot(x - 64, y - 64)); },
-                        "engine-gallery/disc");
-  return t;
+  return Picture("disc", 128,
+                 [](float x, float y) { return Alpha(Color::White(), 63.5f - std::hypot(x - 64, y - 64)); });
 }
 
 // A ring: a disc with a round hole, the hole taking no touches.
 std::shared_ptr<Texture> Ring() {
-  static auto t = Paint(
-      128,
-      [](float x, float y) {
-        float d = std::hypot(x - 64, y - 64);
-        return Alpha(Color::White(), std::min(63.5f - d, d - 30.5f));
-      },
-      "engine-gallery/ring");
-  return t;
+  return Picture("ring", 128, [](float x, float y) {
+    float d = std::hypot(x - 64, y - 64);
+    return Alpha(Color::White(), std::min(63.5f - d, d - 30.5f));
+  });
 }
 
 // A five-pointed star with a soft edge (the shape of the mask).
 std::shared_ptr<Texture> Star() {
-  static auto t = Paint(
-      256,
-      [](float x, float y) {
-        float dx = x - 128, dy = 128 - y, angle = std::atan2(dy, dx) + 3.14159265f / 2;
-        float wave = std::cos(5 * angle);  // 1 at the points, -1 between them
-        float radius = 82 + 40 * wave;
-        return Alpha(Color::White(), (radius - std::hypot(dx, dy)) / 3);
-      },
-      "engine-gallery/star");
-  return t;
+  return Picture("star", 256, [](float x, float y) {
+    float dx = x - 128, dy = 128 - y, angle = std::atan2(dy, dx) + 3.14159265f / 2;
+    float radius = 82 + 40 * std::cos(5 * angle);  // longest at the points
+    return Alpha(Color::White(), (radius - std::hypot(dx, dy)) / 3);
+  });
 }
 
 // Diagonal stripes in the palette (what the mask shows).
 std::shared_ptr<Texture> Stripes() {
-  static auto t = Paint(
-      256,
-      [](float x, float y) {
-        static constexpr Color kBands[] = {kCoral, kSun, kTeal, kViolet};
-        return kBands[int((x + y) / 32) % 4];
-      },
-      "engine-gallery/stripes");
-  return t;
+  return Picture("stripes", 256, [](float x, float y) {
+    static constexpr Color kBands[] = {kCoral, kSun, kTeal, kViolet};
+    return kBands[int((x + y) / 32) % 4];
+  });
 }
 
-// One brick of a wall, to be tiled.
+// One brick of a wall with its mortar, to be tiled.
 std::shared_ptr<Texture> Brick() {
-  static auto t = Paint(
-      64,
-      [](float x, float y) {
-        bool mortar = y < 4 || (y >= 30 && y < 34) || (y < 32 ? (x < 4) : (x >= 30 && x < 34));
-        return mortar ? kPaper : (y < 32 ? kCoral : Color::Hex(0xE85A5A));
-      },
-      "engine-gallery/brick");
-  return t;
+  return Picture("brick", 64, [](float x, float y) {
+    bool mortar = y < 4 || (y >= 30 && y < 34) || (y < 32 ? (x < 4) : (x >= 30 && x < 34));
+    return mortar ? kPaper : (y < 32 ? kCoral : Color::Hex(0xE85A5A));
+  });
 }
 
 // ---- the world ----
@@ -145,9 +127,10 @@ void BalloonsWithLetters(Engine& engine) {
   } balloons[] = {{"A", -1.6f, kCoral}, {"B", 0, kTeal}, {"C", 1.6f, kSun}};
   for (const auto& b : balloons) {
     SpriteRenderer* balloon = AddSprite(engine, "Balloon", Disc(), {b.x, RowY(1330)}, 1.3f, b.color, 0);
-    CreateWorldText(&balloon->gameObject(), b.letter,
-                    {.size = {120, 120}, .sortingOrder = 1, .text = {.fontSize = 96, .alignment = TextAnchor::MiddleCenter}},
-                    engine);
+    CreateWorldText(
+        &balloon->gameObject(), b.letter,
+        {.size = {120, 120}, .sortingOrder = 1, .text = {.fontSize = 96, .alignment = TextAnchor::MiddleCenter}},
+        engine);
   }
   // A cloud in front of the middle balloon hides part of its letter.
   AddSprite(engine, "Cloud", Disc(), {0.45f, RowY(1400)}, 0.9f, Color::White(), 2);
@@ -160,11 +143,8 @@ RectTransform& Rt(GameObject* o) { return *AsRectTransform(&o->transform()); }
 // A rectangle by its top-left corner in reference pixels (y down).
 GameObject* Box(GameObject* parent, const char* name, float x, float y, float w, float h) {
   GameObject* o = CreateUiObject(name, parent, parent->engine());
-  RectTransform& rt = Rt(o);
-  rt.SetAnchors({0, 1}, {0, 1});
-  rt.SetPivot({0, 1});
-  rt.SetSizeDelta({w, h});
-  rt.SetAnchoredPosition({x, -y});
+  Rt(o).SetInsetAndSizeFromParentEdge(Edge::Left, x, w);
+  Rt(o).SetInsetAndSizeFromParentEdge(Edge::Top, y, h);
   return o;
 }
 

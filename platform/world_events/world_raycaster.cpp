@@ -20,7 +20,9 @@ struct WorldHit {
   }
 };
 
-bool OnLayer(uint32_t mask, const GameObject& o) { return o.layer() >= 0 && o.layer() < 32 && ((mask >> o.layer()) & 1u); }
+bool OnLayer(uint32_t mask, const GameObject& o) {
+  return o.layer() >= 0 && o.layer() < 32 && ((mask >> o.layer()) & 1u);
+}
 
 }  // namespace
 
@@ -70,8 +72,8 @@ void WorldRaycaster::RaycastAll(Vec2 screen, std::vector<RaycastResult>& out) {
   for (size_t i = 0; i < hits.size(); ++i) {
     bool newGroup = i == 0 || hits[i].layer != hits[i - 1].layer || hits[i].order != hits[i - 1].order;
     index = newGroup ? 0 : std::min<int64_t>(index + 1, 0xFFFF);
-    sorted.push_back({hits[i].object, nullptr, nullptr, WorldSortKey(hits[i].layer, hits[i].order) + index, screen,
-                      world});
+    sorted.push_back(
+        {hits[i].object, nullptr, nullptr, WorldSortKey(hits[i].layer, hits[i].order) + index, screen, world});
   }
   // Topmost first; an object hit by its sprite and its collider counts once.
   for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {

@@ -230,9 +230,10 @@ TEST(UiPixels, WorldTextDrawsBetweenTheSpritesAroundItsOrder) {
   ColourSprite(p.engine, "back", 0xFF0000, {0, 0, 0}, {4, 2}, 0);
   ColourSprite(p.engine, "front", 0x0000FF, {1, 0, 0}, {2, 2}, 2);  // covers the right half
   GameObject* balloon = p.engine.CreateObject("balloon");
-  CreateWorldText(balloon, "WWWWWW",
-                  {.size = {300, 100}, .sortingOrder = 1, .text = {.fontSize = 90, .alignment = TextAnchor::MiddleCenter}},
-                  p.engine);
+  CreateWorldText(
+      balloon, "WWWWWW",
+      {.size = {300, 100}, .sortingOrder = 1, .text = {.fontSize = 90, .alignment = TextAnchor::MiddleCenter}},
+      p.engine);
   p.engine.Step(1.0f / 60);
   Pixels frame = p.renderer->CaptureLastFrame();
   auto darkIn = [&](int x0, int x1) {
@@ -263,7 +264,7 @@ GameObject* DiscMaskScene(Engine& engine) {
   RectTransform& rt = *AsRectTransform(&window->transform());
   rt.SetAnchors({0, 1}, {0, 1});
   rt.SetPivot({0, 1});
-  rt.SetSizeDelta({400, 400});           // 200 screen pixels at 540 x 960
+  rt.SetSizeDelta({400, 400});          // 200 screen pixels at 540 x 960
   rt.SetAnchoredPosition({200, -200});  // screen (100, 100) from the top-left
   window->AddComponent<Image>(HardDisc());
   window->AddComponent<AlphaMask>()->showMaskGraphic = false;
@@ -286,9 +287,12 @@ TEST(UiPixels, AlphaMaskClipsAChildAtItsEdgePixels) {
   };
   // Along the disc's middle row (y 200) it covers x 110..289.
   const Case cases[] = {
-      {200, 200, true, "the middle"},       {110, 200, true, "the left edge pixel"},
-      {109, 200, false, "just outside it"}, {289, 200, true, "the right edge pixel"},
-      {290, 200, false, "just outside it"}, {105, 105, false, "inside the rectangle, outside the disc"},
+      {200, 200, true, "the middle"},
+      {110, 200, true, "the left edge pixel"},
+      {109, 200, false, "just outside it"},
+      {289, 200, true, "the right edge pixel"},
+      {290, 200, false, "just outside it"},
+      {105, 105, false, "inside the rectangle, outside the disc"},
       {200, 95, false, "outside the mask's rectangle"},
   };
   for (const Case& c : cases)

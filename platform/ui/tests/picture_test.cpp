@@ -27,31 +27,65 @@ TEST(PictureHits, PixelUnderAPointFollowsHowTheImageIsDrawn) {
     const char* what;
     ImageType type;
     Vec2 rectSize;
-    Vec2 local;                  // from the rectangle's bottom-left
-    std::optional<Vec2> pixel;   // from the picture's top-left; nullopt: nothing drawn there
+    Vec2 local;                 // from the rectangle's bottom-left
+    std::optional<Vec2> pixel;  // from the picture's top-left; nullopt: nothing drawn there
     std::function<void(Image&)> setUp = [](Image&) {};
   };
   const Case cases[] = {
       {"simple, stretched", ImageType::Simple, {200, 100}, {50, 25}, Vec2{25, 75}},
       {"simple, top-right corner", ImageType::Simple, {200, 100}, {199.9f, 99.9f}, Vec2{99.5f, 0.1f}},
       // Placed by the pivot at the bottom-left: the picture on the left, nothing on the right.
-      {"aspect kept: the bar draws nothing", ImageType::Simple, {200, 100}, {150, 50}, std::nullopt,
+      {"aspect kept: the bar draws nothing",
+       ImageType::Simple,
+       {200, 100},
+       {150, 50},
+       std::nullopt,
        [](Image& i) { i.preserveAspect = true; }},
-      {"aspect kept: the picture's middle", ImageType::Simple, {200, 100}, {50, 50}, Vec2{50, 50},
+      {"aspect kept: the picture's middle",
+       ImageType::Simple,
+       {200, 100},
+       {50, 50},
+       Vec2{50, 50},
        [](Image& i) { i.preserveAspect = true; }},
-      {"source window", ImageType::Simple, {100, 100}, {25, 75}, Vec2{60 + 5, 10 + 5},
-       [](Image& i) { i.sourceRect = SDL_Rect{60, 10, 20, 20}; }},
-      {"sliced corner keeps its pixels", ImageType::Sliced, {400, 400}, {10, 390}, Vec2{10, 10},
-       [](Image& i) { i.border = {20, 20, 20, 20}; }},
-      {"sliced middle stretches", ImageType::Sliced, {400, 400}, {200, 200}, Vec2{50, 50},
-       [](Image& i) { i.border = {20, 20, 20, 20}; }},
-      {"sliced without its centre", ImageType::Sliced, {400, 400}, {200, 200}, std::nullopt,
+      {"source window",
+       ImageType::Simple,
+       {100, 100},
+       {25, 75},
+       Vec2{60 + 5, 10 + 5},
+       [](Image& i) {
+         i.sourceRect = SDL_Rect{60, 10, 20, 20};
+       }},
+      {"sliced corner keeps its pixels",
+       ImageType::Sliced,
+       {400, 400},
+       {10, 390},
+       Vec2{10, 10},
+       [](Image& i) {
+         i.border = {20, 20, 20, 20};
+       }},
+      {"sliced middle stretches",
+       ImageType::Sliced,
+       {400, 400},
+       {200, 200},
+       Vec2{50, 50},
+       [](Image& i) {
+         i.border = {20, 20, 20, 20};
+       }},
+      {"sliced without its centre",
+       ImageType::Sliced,
+       {400, 400},
+       {200, 200},
+       std::nullopt,
        [](Image& i) {
          i.border = {20, 20, 20, 20};
          i.fillCenter = false;
        }},
       {"tiled: the second repeat starts over", ImageType::Tiled, {250, 100}, {125, 25}, Vec2{25, 75}},
-      {"tiled at twice the density", ImageType::Tiled, {250, 100}, {75, 25}, Vec2{50, 50},
+      {"tiled at twice the density",
+       ImageType::Tiled,
+       {250, 100},
+       {75, 25},
+       Vec2{50, 50},
        [](Image& i) { i.pixelsPerUnitMultiplier = 2; }},
   };
   for (const Case& c : cases) {
@@ -96,8 +130,9 @@ TEST(PictureHits, AlphaThresholdTestsEachFingerOnItsOwnPixel) {
 
 TEST(PictureHits, RawImageTestsThePixelOfItsRepeatingWindow) {
   UiScene s;
-  auto* raw = s.Box("raw", {0, 0, 400, 200})->AddComponent<RawImage>(
-      AlphaPicture(2, 1, [](int x, int) { return x == 0 ? 255 : 0; }));
+  auto* raw = s.Box("raw", {0, 0, 400, 200})->AddComponent<RawImage>(AlphaPicture(2, 1, [](int x, int) {
+    return x == 0 ? 255 : 0;
+  }));
   raw->uvRect = {0, 0, 2, 1};  // the picture twice across
   raw->alphaHitTestMinimumThreshold = 0.5f;
   s.ui.LayoutNow();
@@ -122,7 +157,8 @@ TEST(PictureHits, AlphaMaskPassesTouchesOnlyInsideItsShape) {
     Vec2 at;
     std::string hit;
   };
-  const Case cases[] = {{{300, 300}, "child"}, {{140, 140}, ""}, {{460, 140}, ""}, {{50, 300}, ""}, {{250, 140}, "child"}};
+  const Case cases[] = {
+      {{300, 300}, "child"}, {{140, 140}, ""}, {{460, 140}, ""}, {{50, 300}, ""}, {{250, 140}, "child"}};
   for (const Case& c : cases) {
     s.ui.LayoutNow();
     std::optional<RaycastResult> hit = s.ui.Raycast(c.at);

@@ -1,11 +1,12 @@
 // The engine gallery, played through real input on a headless screen.
+#include "platform/world_events/engine_gallery.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/input/input.h"
 #include "platform/input/testing.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
-#include "platform/world_events/engine_gallery.h"
 
 namespace engine {
 namespace {

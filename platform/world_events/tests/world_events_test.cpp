@@ -132,11 +132,19 @@ TEST(WorldPointerEvents, CanvasSpritesAndCollidersAreTestedTopmostFirst) {
     std::vector<std::string> expected;
   };
   const Case cases[] = {
-      {"an overlay canvas is over the world", RenderMode::ScreenSpaceOverlay, 0, 1, -99,
+      {"an overlay canvas is over the world",
+       RenderMode::ScreenSpaceOverlay,
+       0,
+       1,
+       -99,
        {"button", "sprite", "collider"}},
       {"a camera canvas below both", RenderMode::ScreenSpaceCamera, -5, 2, 1, {"sprite", "collider", "button"}},
       {"a camera canvas between them", RenderMode::ScreenSpaceCamera, 1, 0, 2, {"collider", "button", "sprite"}},
-      {"a camera canvas above both, collider below the sprite", RenderMode::ScreenSpaceCamera, 9, 3, 2,
+      {"a camera canvas above both, collider below the sprite",
+       RenderMode::ScreenSpaceCamera,
+       9,
+       3,
+       2,
        {"button", "sprite", "collider"}},
   };
   for (const Case& c : cases) {
@@ -165,7 +173,8 @@ TEST(WorldPointerEvents, EqualSortingFallsBackToDepthThenCreation) {
   w.Sprite("near", {0, 0}, 0)->transform().SetPosition({0, 0, -1});
   w.Sprite("far", {0, 0}, 0)->transform().SetPosition({0, 0, 1});
   w.Sprite("other layer", {0, 0}, 0)->sortingLayer = 1;
-  EXPECT_EQ(w.NamesAt(World::Screen({0, 0})), (std::vector<std::string>{"other layer", "near", "second", "first", "far"}));
+  EXPECT_EQ(w.NamesAt(World::Screen({0, 0})),
+            (std::vector<std::string>{"other layer", "near", "second", "first", "far"}));
 }
 
 TEST(WorldPointerEvents, ObjectsTheRaycasterDoesNotSeeTakeNoTouches) {
