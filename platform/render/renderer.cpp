@@ -364,8 +364,7 @@ int Renderer::DrawMasked(const std::vector<DrawCommand>& commands, size_t first,
       SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
                                  SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
   if (!scratch || !shape || SDL_SetTextureBlendMode(shape, keepByAlpha) != 0) {
-    static bool warned = false;
-    if (!std::exchange(warned, true))
+    if (!std::exchange(warnedNoMasks_, true))
       Log::Warning("picture masks need blending the \"" + backend_ + "\" renderer lacks; drawing unmasked");
     if (shape) SDL_SetTextureBlendMode(shape, SDL_BLENDMODE_BLEND);
     return DrawRange(commands, first, end, false);

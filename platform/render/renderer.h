@@ -38,7 +38,7 @@ struct Vertex {
 // only inside its triangles, weighted by the picture's alpha there. Commands
 // next to each other in the sorted frame with the same mask are drawn
 // together off screen, then through it. (The software renderer cannot blend
-// that way: it draws them unmasked, with one warning.)
+// that way: it draws them unmasked, with one warning a renderer.)
 struct DrawMask {
   std::shared_ptr<Texture> texture;  // nullptr: a solid shape
   std::vector<Vertex> vertices;      // game-area pixels, like a command's
@@ -153,6 +153,7 @@ class Renderer : public EngineSystem {
   std::vector<int> batchIndices_;
   // What masked commands are drawn into before going through their mask.
   SDL_Texture* maskScratch_ = nullptr;
+  bool warnedNoMasks_ = false;
 };
 
 // The current renderer's game-area size, or the reference size when there is none.

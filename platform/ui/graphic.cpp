@@ -47,10 +47,11 @@ Rect Image::UvRect() const {
   return {s.x / w, 1 - (s.y + s.h) / h, s.w / w, s.h / h};
 }
 
-Vec2 Image::tileSize() const {
-  float m = pixelsPerUnitMultiplier > 0 ? pixelsPerUnitMultiplier : 1;
-  return nativeSize() / m;
-}
+float Image::densityMultiplier() const { return pixelsPerUnitMultiplier > 0 ? pixelsPerUnitMultiplier : 1; }
+
+float Image::borderUnit() const { return borderScale / densityMultiplier(); }
+
+Vec2 Image::tileSize() const { return nativeSize() / densityMultiplier(); }
 
 Vec2 Image::tileRepeat() const {
   Vec2 tile = tileSize(), size = rectTransform().size();
@@ -75,10 +76,9 @@ std::optional<Vec2> Image::PixelAt(Vec2 local) const {
   float tx = local.x - pos.x, ty = local.y - pos.y;  // from the bottom-left
   float px = tx / pos.width * n.x, pyUp = ty / pos.height * n.y;
   if (type == ImageType::Sliced) {
-    SliceHit x = SlicePixel(tx, pos.width, border.left * borderScale, border.right * borderScale, border.left,
-                            border.right, n.x);
-    SliceHit y = SlicePixel(ty, pos.height, border.bottom * borderScale, border.top * borderScale, border.bottom,
-                            border.top, n.y);
+    const float unit = borderUnit();
+    SliceHit x = SlicePixel(tx, pos.width, border.left * unit, border.right * unit, border.left, border.right, n.x);
+    SliceHit y = SlicePixel(ty, pos.height, border.bottom * unit, border.top * unit, border.bottom, border.top, n.y);
     if (!fillCenter && x.middle && y.middle) return std::nullopt;
     px = x.pixel, pyUp = y.pixel;
   } else if (type == ImageType::Tiled) {
@@ -106,8 +106,8 @@ void Image::Populate(UiMeshList& out) {
   UiMesh& mesh = out.For(texture);
   bool sliced = type == ImageType::Sliced && texture && n.x > 0 && n.y > 0;
   if (sliced) {
-    Padding units{border.left * borderScale, border.right * borderScale, border.top * borderScale,
-                  border.bottom * borderScale};
+    const float unit = borderUnit();
+    Padding units{border.left * unit, border.right * unit, border.top * unit, border.bottom * unit};
     float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
     Padding uvBorder{border.left / tw, border.right / tw, border.top / th, border.bottom / th};
     AddSliced(mesh, pos, uv, units, uvBorder, fillCenter, c);
@@ -132,7 +132,7 @@ void Image::PopulateShape(UiMeshList& out) {
 
 LayoutSizes Image::LayoutSizesAlong(int axis) {
   Vec2 n = nativeSize();
-  float minimum = type == ImageType::Sliced ? (axis == 0 ? border.horizontal() : border.vertical()) * borderScale : 0;
+  float minimum = type == ImageType::Sliced ? (axis == 0 ? border.horizontal() : border.vertical()) * borderUnit() : 0;
   return {minimum, axis == 0 ? n.x : n.y, -1};
 }
 

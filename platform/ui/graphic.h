@@ -57,7 +57,8 @@ class Image : public Graphic, public ILayoutSource {
   float borderScale = 1;        // Sliced: canvas units per border pixel
   bool fillCenter = true;       // Sliced
   FillSettings fill;            // Filled: method, origin, amount 0..1, clockwise
-  // Tiled: one repeat is the picture's pixel size divided by this, in canvas units.
+  // Tiled: one repeat is the picture's pixel size divided by this, in canvas
+  // units; Sliced: the borders shrink by it too (a denser picture).
   float pixelsPerUnitMultiplier = 1;
 
   void SetTexture(std::shared_ptr<Texture> picture, std::optional<SDL_Rect> source = std::nullopt);
@@ -74,10 +75,12 @@ class Image : public Graphic, public ILayoutSource {
   bool HitTest(Vec2 local) const override;
   LayoutSizes LayoutSizesAlong(int axis) override;
   // The texture pixel (from the top-left) drawn at a local point, or nullopt
-  // where the image draws nothing there.
+  // where the image draws nothing there (a filled image counts as whole).
   std::optional<Vec2> PixelAt(Vec2 local) const;
 
  private:
+  float densityMultiplier() const;
+  float borderUnit() const;  // Sliced: canvas units per border pixel
   Rect UvRect() const;
   Rect DrawnRect() const;
 };

@@ -4,6 +4,7 @@
 #include <functional>
 #include <set>
 
+#include "platform/core/log.h"
 #include "platform/render/render.h"
 #include "platform/ui/gallery.h"
 #include "platform/ui/tests/ui_fixture.h"
@@ -298,6 +299,19 @@ TEST(UiPixels, AlphaMaskClipsAChildAtItsEdgePixels) {
   for (const Case& c : cases)
     EXPECT_TRUE(Near(p.At(frame, c.x, c.y), c.red ? 0xFF0000 : 0x204080))
         << c.what << " (" << c.x << ", " << c.y << "): " << std::hex << p.At(frame, c.x, c.y);
+}
+
+TEST(UiPixels, SoftwareRendererDrawsMaskedPicturesUnmaskedWithOneWarning) {
+  LogCapture log;
+  Engine engine;
+  auto& renderer = engine.AddSystem<Renderer>(
+      WindowSettings{.width = 540, .height = 960, .headless = true, .softwareRenderer = true});
+  ASSERT_TRUE(renderer.ok()) << renderer.error();
+  DiscMaskScene(engine);
+  for (int i = 0; i < 3; ++i) engine.Step(1.0f / 60);
+  Pixels frame = renderer.CaptureLastFrame();
+  EXPECT_TRUE(Near(frame.At(105, 105) >> 8, 0xFF0000)) << "the child is still drawn, clipped to the rectangle";
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1);
 }
 
 TEST(UiPixels, GalleryShowsEveryPartWithoutPlaceholders) {

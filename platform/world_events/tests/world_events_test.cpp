@@ -187,6 +187,10 @@ TEST(WorldPointerEvents, ObjectsTheRaycasterDoesNotSeeTakeNoTouches) {
   EXPECT_EQ(w.NamesAt(World::Screen({0, 0})), (std::vector<std::string>{"seen"}));
   w.camera->GetComponent<WorldRaycaster>()->SetEnabled(false);
   EXPECT_TRUE(w.NamesAt(World::Screen({0, 0})).empty()) << "without an enabled raycaster the world takes no touches";
+  w.camera->GetComponent<WorldRaycaster>()->SetEnabled(true);
+  EXPECT_EQ(w.NamesAt(World::Screen({0, 0})).size(), 1u);
+  w.engine.DestroyImmediate(&w.camera->gameObject());
+  EXPECT_TRUE(w.NamesAt(World::Screen({0, 0})).empty()) << "a destroyed raycaster is forgotten";
 }
 
 TEST(WorldPointerEvents, DragFromASpriteDropsOnTheColliderBelowTheFinger) {
