@@ -59,18 +59,17 @@ Vec2 Image::tileRepeat() const {
   return {size.x / tile.x, size.y / tile.y};
 }
 
-Rect Image::DrawnRect() const {
-  Rect pos = rectTransform().rect();
-  Vec2 n = nativeSize();
+Rect Image::DrawnRect(const RectTransform& rt, Vec2 n) const {
+  Rect pos = rt.rect();
   bool keepsAspect = preserveAspect && (type == ImageType::Simple || type == ImageType::Filled);
-  if (keepsAspect && n.x > 0 && n.y > 0) pos = FitAspect(pos, n.x / n.y, rectTransform().pivot());
+  if (keepsAspect && n.x > 0 && n.y > 0) pos = FitAspect(pos, n.x / n.y, rt.pivot());
   return pos;
 }
 
 std::optional<Vec2> Image::PixelAt(Vec2 local) const {
   Vec2 n = nativeSize();
   if (!texture || n.x <= 0 || n.y <= 0) return std::nullopt;
-  Rect pos = DrawnRect();
+  Rect pos = DrawnRect(rectTransform(), n);
   if (!pos.Contains(local) || pos.width <= 0 || pos.height <= 0) return std::nullopt;
   Vec2 origin = sourceRect ? Vec2{float(sourceRect->x), float(sourceRect->y)} : Vec2{};
   float tx = local.x - pos.x, ty = local.y - pos.y;  // from the bottom-left
@@ -114,7 +113,7 @@ void Image::Populate(UiMeshList& out) {
     return;
   }
   if (type == ImageType::Tiled && texture) return AddTiled(mesh, pos, uv, tileSize(), c);
-  pos = DrawnRect();
+  pos = DrawnRect(rt, n);
   if (type == ImageType::Filled)
     AddFilled(mesh, pos, uv, fill, c);
   else
@@ -152,6 +151,17 @@ bool RawImage::HitTest(Vec2 local) const {
   int x = int(u * texture->width()), y = int((1 - v) * texture->height());
   return texture->AlphaAt(x, y) >= alphaHitTestMinimumThreshold;
 }
+
+namespace {
+int& EnabledAlphaMasks() {
+  static int count = 0;
+  return count;
+}
+}  // namespace
+
+int AlphaMask::enabledCount() { return EnabledAlphaMasks(); }
+void AlphaMask::OnEnable() { ++EnabledAlphaMasks(); }
+void AlphaMask::OnDisable() { --EnabledAlphaMasks(); }
 
 GameObject* CreateBlocker(GameObject* parent, Color color) {
   GameObject* blocker = CreateUiObject("Blocker", parent, parent ? parent->engine() : Engine::Current());

@@ -82,7 +82,7 @@ class Image : public Graphic, public ILayoutSource {
   float densityMultiplier() const;
   float borderUnit() const;  // Sliced: canvas units per border pixel
   Rect UvRect() const;
-  Rect DrawnRect() const;
+  Rect DrawnRect(const RectTransform& rt, Vec2 nativeSize) const;
 };
 
 // A texture drawn through a window of it: uvRect (0..1 from the bottom-left)
@@ -121,6 +121,12 @@ class AlphaMask : public Behaviour {
  public:
   bool showMaskGraphic = true;
   float alphaHitThreshold = 0.5f;
+  // Enabled masks in the process: the UI's walk looks for masks only while there are any.
+  static int enabledCount();
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 // A full-screen (parent-filling) clear image that takes every touch below the

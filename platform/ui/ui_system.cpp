@@ -179,8 +179,9 @@ class Walker {
       AddMask(own, *rt, *mask, toWorld);
     }
     const AlphaMask* shape = nullptr;
-    for (const AlphaMask* m : object.GetComponents<AlphaMask>())
-      if (m->enabled()) shape = m;
+    if (AlphaMask::enabledCount() > 0)
+      for (const AlphaMask* m : object.GetComponents<AlphaMask>())
+        if (m->isActiveAndEnabled()) shape = m;
     Image* shapeImage = shape && rt ? object.GetComponent<Image>() : nullptr;
     if (shapeImage) {
       if (!changed) own = above, changed = true;
