@@ -302,6 +302,10 @@ TEST(UiPixels, AlphaMaskClipsAChildAtItsEdgePixels) {
 }
 
 TEST(UiPixels, SoftwareRendererDrawsMaskedPicturesUnmaskedWithOneWarning) {
+  // Alone in its process this run ends in leak reports from libraries the
+  // video driver unloads; an OpenGL renderer first keeps the GL driver loaded
+  // for the rest of the run (see renderer.cpp).
+  { PixelScene gl; }
   LogCapture log;
   Engine engine;
   auto& renderer = engine.AddSystem<Renderer>(
