@@ -13,6 +13,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/tween/engine_tweens.h"
 #include "platform/ui/gallery.h"
+#include "platform/world_events/engine_gallery.h"
 #include "services/audio/audio_manager.h"
 #include "services/audio/audio_source_volume.h"
 #include "services/texts/set_text.h"
@@ -142,6 +143,7 @@ void RegisterScenes(engine::Engine& engine, const ShellContent& content) {
                        [&engine, &game](engine::Scene&) { BuildPlaceholderGame(engine, game); });
   }
   engine::RegisterUiGallery(engine);
+  engine::RegisterEngineGallery(engine);
 }
 
 // ---- splash ----

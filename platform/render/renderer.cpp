@@ -90,6 +90,7 @@ Renderer::Renderer(WindowSettings settings) : settings_(std::move(settings)) {
 Renderer::~Renderer() {
   pending_.clear();
   lastFrame_.clear();
+  if (maskScratch_) SDL_DestroyTexture(maskScratch_);
   if (renderer_) {
     Texture::ReleaseAllNative(renderer_);
     SDL_DestroyRenderer(renderer_);
@@ -282,12 +283,30 @@ int Renderer::DrawFrame(const std::vector<DrawCommand>& commands, Color backgrou
 }
 
 int Renderer::DrawCommands(const std::vector<DrawCommand>& commands) {
+  int calls = DrawRange(commands, 0, commands.size(), true);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  return calls;
+}
+
+int Renderer::DrawRange(const std::vector<DrawCommand>& commands, size_t first, size_t end, bool masks) {
   int calls = 0;
   SDL_Texture* batchTexture = nullptr;
   std::optional<SDL_Rect> batchClip;
   batchVertices_.clear();
   batchIndices_.clear();
-  for (const DrawCommand& c : commands) {
+  for (size_t at = first; at < end; ++at) {
+    const DrawCommand& c = commands[at];
+    if (masks && c.mask) {
+      size_t runEnd = at + 1;
+      while (runEnd < end && commands[runEnd].mask == c.mask) ++runEnd;
+      if (!batchVertices_.empty()) {
+        DrawBatch(batchTexture, batchClip);
+        ++calls;
+      }
+      calls += DrawMasked(commands, at, runEnd);
+      at = runEnd - 1;
+      continue;
+    }
     // SDL reads an empty clip as "no clip"; an empty mask shows nothing.
     if (c.clip && (c.clip->w <= 0 || c.clip->h <= 0)) continue;
     SDL_Texture* texture = NativeOf(c.texture);
@@ -312,8 +331,71 @@ int Renderer::DrawCommands(const std::vector<DrawCommand>& commands) {
     DrawBatch(batchTexture, batchClip);
     ++calls;
   }
-  SDL_RenderSetClipRect(renderer_, nullptr);
   return calls;
+}
+
+SDL_Texture* Renderer::MaskScratch(int w, int h) {
+  int tw = 0, th = 0;
+  if (maskScratch_) SDL_QueryTexture(maskScratch_, nullptr, nullptr, &tw, &th);
+  if (maskScratch_ && tw == w && th == h) return maskScratch_;
+  if (maskScratch_) SDL_DestroyTexture(maskScratch_);
+  maskScratch_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!maskScratch_) return nullptr;
+  // What is drawn into a clear target is premultiplied: lay it on as such.
+  SDL_BlendMode premultiplied =
+      SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                 SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+  if (SDL_SetTextureBlendMode(maskScratch_, premultiplied) != 0) {
+    SDL_DestroyTexture(maskScratch_);
+    maskScratch_ = nullptr;
+    return nullptr;
+  }
+  SDL_SetTextureScaleMode(maskScratch_, SDL_ScaleModeNearest);
+  return maskScratch_;
+}
+
+int Renderer::DrawMasked(const std::vector<DrawCommand>& commands, size_t first, size_t end) {
+  const DrawMask& mask = *commands[first].mask;
+  SDL_Rect viewport;
+  SDL_RenderGetViewport(renderer_, &viewport);
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+  SDL_Texture* scratch = viewport.w > 0 && viewport.h > 0 ? MaskScratch(viewport.w, viewport.h) : nullptr;
+  SDL_Texture* shape = NativeOf(mask.texture);
+  // Keeps what is drawn in proportion to the mask's alpha (colour and alpha alike).
+  const SDL_BlendMode keepByAlpha =
+      SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                 SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+  if (!scratch || !shape || SDL_SetTextureBlendMode(shape, keepByAlpha) != 0) {
+    if (!std::exchange(warnedNoMasks_, true))
+      Log::Warning("picture masks need blending the \"" + backend_ + "\" renderer lacks; drawing unmasked");
+    if (shape) SDL_SetTextureBlendMode(shape, SDL_BLENDMODE_BLEND);
+    return DrawRange(commands, first, end, false);
+  }
+  std::vector<SDL_Vertex> outline;
+  outline.reserve(mask.vertices.size());
+  for (const Vertex& v : mask.vertices)
+    outline.push_back({{v.position.x, v.position.y}, ToSdl(v.color), {v.uv.x, v.uv.y}});
+
+  SDL_SetRenderTarget(renderer_, scratch);
+  SDL_RenderSetViewport(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+  SDL_RenderClear(renderer_);
+  int calls = DrawRange(commands, first, end, false);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_RenderGeometry(renderer_, shape, outline.data(), int(outline.size()), mask.indices.data(),
+                     int(mask.indices.size()));
+  SDL_SetTextureBlendMode(shape, SDL_BLENDMODE_BLEND);
+
+  SDL_SetRenderTarget(renderer_, previous);
+  SDL_RenderSetViewport(renderer_, &viewport);
+  // Back through the mask's own triangles, pixel for pixel.
+  for (SDL_Vertex& v : outline) {
+    v.color = {255, 255, 255, 255};
+    v.tex_coord = {v.position.x / float(viewport.w), v.position.y / float(viewport.h)};
+  }
+  SDL_RenderGeometry(renderer_, scratch, outline.data(), int(outline.size()), mask.indices.data(),
+                     int(mask.indices.size()));
+  return calls + 2;
 }
 
 void Renderer::DrawBatch(SDL_Texture* texture, const std::optional<SDL_Rect>& clip) {

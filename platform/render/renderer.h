@@ -34,12 +34,25 @@ struct Vertex {
   Color color;
 };
 
+// A mask in the shape of a picture: what the commands carrying it draw shows
+// only inside its triangles, weighted by the picture's alpha there. Commands
+// next to each other in the sorted frame with the same mask are drawn
+// together off screen, then through it. (The software renderer cannot blend
+// that way: it draws them unmasked, with one warning a renderer.)
+struct DrawMask {
+  std::shared_ptr<Texture> texture;  // nullptr: a solid shape
+  std::vector<Vertex> vertices;      // game-area pixels, like a command's
+  std::vector<int> indices;
+};
+
 struct DrawCommand {
   std::shared_ptr<Texture> texture;  // nullptr: plain colour (white texture)
   std::vector<Vertex> vertices;
   std::vector<int> indices;      // triangles, three per triangle
   int64_t sortKey = 0;           // ascending; equal keys keep submission order
   std::optional<SDL_Rect> clip;  // game-area pixels, origin top-left
+  // Drawn through this picture's alpha (nullptr: no picture mask).
+  std::shared_ptr<const DrawMask> mask;
 };
 
 // Sort bands: world sprites low, UI canvases above every world sprite.
@@ -123,7 +136,12 @@ class Renderer : public EngineSystem {
   void RenderCameraTargets(Engine& engine);
   int DrawFrame(const std::vector<DrawCommand>& commands, Color background);
   int DrawCommands(const std::vector<DrawCommand>& commands);
+  // Batches commands [first, end); `masks` false draws them as if unmasked.
+  int DrawRange(const std::vector<DrawCommand>& commands, size_t first, size_t end, bool masks);
   void DrawBatch(SDL_Texture* texture, const std::optional<SDL_Rect>& clip);
+  // Draws commands [first, end) of one mask; returns the draw calls made.
+  int DrawMasked(const std::vector<DrawCommand>& commands, size_t first, size_t end);
+  SDL_Texture* MaskScratch(int w, int h);
 
   WindowSettings settings_;
   std::string error_;
@@ -141,6 +159,9 @@ class Renderer : public EngineSystem {
   // One batch being gathered.
   std::vector<SDL_Vertex> batchVertices_;
   std::vector<int> batchIndices_;
+  // What masked commands are drawn into before going through their mask.
+  SDL_Texture* maskScratch_ = nullptr;
+  bool warnedNoMasks_ = false;
 };
 
 // The current renderer's game-area size, or the reference size when there is none.

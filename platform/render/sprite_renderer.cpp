@@ -46,6 +46,20 @@ Rect SpriteRenderer::bounds() const {
 
 bool SpriteRenderer::visible() const { return enabled && texture && color.a > 0 && gameObject().activeInHierarchy(); }
 
+bool SpriteRenderer::HitTest(Vec2 world) const {
+  Vec2 s = size();
+  if (s.x <= 0 || s.y <= 0) return false;
+  Vec2 local = transform().InverseTransformPoint(Vec3(world)).xy();
+  float u = local.x / s.x + pivot.x, v = local.y / s.y + pivot.y;  // 0..1 from the bottom-left
+  if (u < 0 || u > 1 || v < 0 || v > 1) return false;
+  if (alphaHitTestMinimumThreshold <= 0 || !texture) return true;
+  if (flipX) u = 1 - u;
+  if (flipY) v = 1 - v;
+  SourceBox src = SourceOf(*this);
+  int x = int(src.x + std::min(u * src.w, src.w - 0.5f)), y = int(src.y + std::min((1 - v) * src.h, src.h - 0.5f));
+  return texture->AlphaAt(x, y) >= alphaHitTestMinimumThreshold;
+}
+
 std::array<Vertex, 4> SpriteRenderer::ScreenQuad(const CameraView& view) const {
   SourceBox src = SourceOf(*this);
   float tw = texture ? float(std::max(texture->width(), 1)) : 1.0f;

@@ -32,6 +32,10 @@ class SpriteRenderer : public Component {
   int sortingLayer = 0;
   int sortingOrder = 0;
   bool enabled = true;
+  // Touches (with a WorldRaycaster in the scene): whether the sprite takes
+  // them, and, above 0, the picture alpha (0..1) a touched pixel must reach.
+  bool raycastTarget = true;
+  float alphaHitTestMinimumThreshold = 0;
 
   // Width and height in world units, before the transform's scale.
   Vec2 size() const;
@@ -41,6 +45,9 @@ class SpriteRenderer : public Component {
   Rect bounds() const;
   // Drawn this frame: enabled, active in the hierarchy, with a texture.
   bool visible() const;
+
+  // Whether a world point lands on the sprite (its quad, then the alpha threshold).
+  bool HitTest(Vec2 world) const;
 
   // The quad as the renderer draws it into `view` (game-area pixels, y down).
   std::array<Vertex, 4> ScreenQuad(const CameraView& view) const;

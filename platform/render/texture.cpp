@@ -210,6 +210,13 @@ void Texture::SyncFromNative() const {
   SDL_SetRenderTarget(r, previous);
 }
 
+float Texture::AlphaAt(int x, int y) const {
+  x = std::clamp(x, 0, width_ - 1);
+  y = std::clamp(y, 0, height_ - 1);
+  const auto* row = static_cast<const uint8_t*>(pixels_->pixels) + size_t(y) * pixels_->pitch;
+  return row[size_t(x) * 4 + 3] / 255.0f;
+}
+
 Pixels Texture::ReadPixels() const {
   if (renderTarget_) SyncFromNative();
   return PixelsOf(pixels_);

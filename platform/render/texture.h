@@ -66,6 +66,9 @@ class Texture {
   static void ReleaseAllNative(SDL_Renderer* renderer);
   // The pixels (a render target's are read back from the renderer first).
   Pixels ReadPixels() const;
+  // Alpha 0..1 of the CPU copy at (x, y) from the top-left, clamped to the
+  // picture (hit tests; a render target answers for its last read-back).
+  float AlphaAt(int x, int y) const;
 
  private:
   Texture() = default;

@@ -26,24 +26,26 @@ Canvas* Canvas::rootCanvas() {
 
 float Canvas::scaleFactor() const { return const_cast<Canvas*>(this)->rootCanvas()->scale_; }
 
-bool Canvas::usesCamera() const {
+Camera* Canvas::drawCamera() const {
   const Canvas* root = const_cast<Canvas*>(this)->rootCanvas();
-  return root->renderMode == RenderMode::ScreenSpaceCamera && root->worldCamera;
+  if (root->renderMode == RenderMode::ScreenSpaceCamera) return root->worldCamera.get();
+  if (root->renderMode == RenderMode::WorldSpace) return root->worldCamera ? root->worldCamera.get() : Camera::main();
+  return nullptr;
 }
+
+bool Canvas::usesCamera() const { return drawCamera() != nullptr; }
 
 RectTransform& Canvas::rectTransform() const { return EnsureRectTransform(gameObject()); }
 
 Canvas::ScreenMapping Canvas::ScreenMap() const {
-  const Canvas* root = const_cast<Canvas*>(this)->rootCanvas();
-  if (root->usesCamera()) return {root->worldCamera->view()};
+  if (Camera* camera = drawCamera()) return {camera->view()};
   return {};
 }
 
 Vec2 Canvas::WorldToScreen(Vec3 world) const { return ScreenMap()(world); }
 
 Vec3 Canvas::ScreenToWorld(Vec2 screen) const {
-  const Canvas* root = const_cast<Canvas*>(this)->rootCanvas();
-  if (root->usesCamera()) return root->worldCamera->ScreenToWorldPoint(screen);
+  if (Camera* camera = drawCamera()) return camera->ScreenToWorldPoint(screen);
   return Vec3(screen);
 }
 
@@ -56,6 +58,12 @@ float Canvas::ScaleFor(const CanvasSettings& s, Vec2 screen) {
 }
 
 void Canvas::FitToScreen(Vec2 screen) {
+  if (renderMode == RenderMode::WorldSpace) {
+    Camera* camera = drawCamera();
+    float unit = std::abs(transform().lossyScale().x);  // world units per canvas unit
+    scale_ = camera && unit > 0 ? unit * camera->view().pixelsPerUnit() : 1;
+    return;
+  }
   scale_ = ScaleFor(*this, screen);
   RectTransform& rt = rectTransform();
   rt.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});

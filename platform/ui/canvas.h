@@ -7,6 +7,12 @@
 // overlay canvas, world positions of UI objects are screen pixels (origin
 // bottom-left, y up); under a camera canvas with a camera they are world
 // units in front of that camera, so UI and sprites can be mixed.
+// A world-space canvas is not fitted to the screen: it is an object of the
+// world (say a child of a balloon) whose rectangle is in canvas units and
+// whose transform's scale says how many world units one canvas unit is. It
+// draws through its camera (the main camera when none is set) and sorts
+// among sprites by sortingLayer and sortingOrder, so a letter can ride on
+// its balloon.
 // A nested canvas with overrideSorting draws (and takes touches) in its own
 // sorting order.
 #include <optional>
@@ -17,7 +23,7 @@
 
 namespace engine {
 
-enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
+enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
 struct CanvasSettings {
@@ -28,7 +34,7 @@ struct CanvasSettings {
   float matchWidthOrHeight = 0.5f;
   float constantScaleFactor = 1;  // ConstantPixelSize: screen pixels per canvas unit
   int sortingOrder = 0;           // higher draws above and takes touches first
-  int sortingLayer = 0;           // camera canvases: sorted among sprites by layer and order
+  int sortingLayer = 0;           // camera and world canvases: sorted among sprites by layer and order
   bool overrideSorting = false;   // nested canvases: use sortingOrder instead of the parent's
   float planeDistance = 100;      // camera canvases: kept for game code that scales by it
 };
@@ -39,6 +45,7 @@ class Canvas : public Behaviour, public CanvasSettings {
   explicit Canvas(CanvasSettings settings) : CanvasSettings(settings) {}
 
   Handle<Camera> worldCamera;  // camera canvases draw through it; empty: like an overlay
+                               // (world canvases: the main camera)
 
   bool isRootCanvas() const;
   Canvas* rootCanvas();
@@ -47,6 +54,8 @@ class Canvas : public Behaviour, public CanvasSettings {
   // Screen pixels per canvas unit (of the root canvas).
   float scaleFactor() const;
   bool usesCamera() const;
+  // The camera a camera or world canvas draws through (of the root canvas), or nullptr.
+  Camera* drawCamera() const;
   RectTransform& rectTransform() const;
 
   // World (as above) to engine screen pixels and back, through the root canvas.
@@ -59,7 +68,9 @@ class Canvas : public Behaviour, public CanvasSettings {
   ScreenMapping ScreenMap() const;
   Vec3 ScreenToWorld(Vec2 screen) const;
 
-  // Root canvases: fit the rectangle to a screen of this many pixels (the UI system calls this each frame).
+  // Root canvases: fit the rectangle to a screen of this many pixels (the UI
+  // system calls this each frame). A world canvas keeps its rectangle and
+  // only measures its pixels per canvas unit.
   void FitToScreen(Vec2 screenPixels);
   static float ScaleFor(const CanvasSettings& settings, Vec2 screenPixels);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/render/camera.h"
+
 namespace engine {
 
 EventSystem& EventSystem::Ensure(Engine& engine) {
@@ -22,10 +24,40 @@ void EventSystem::OnPointerEvents() {
   Process(samples);
 }
 
-std::optional<RaycastResult> EventSystem::HitAt(Vec2 screen) {
-  UiSystem* ui = UiSystem::Find();
-  return ui ? ui->Raycast(screen) : std::nullopt;
+void EventSystem::AddRaycaster(PointerRaycaster& raycaster) {
+  if (std::find(raycasters_.begin(), raycasters_.end(), &raycaster) == raycasters_.end())
+    raycasters_.push_back(&raycaster);
 }
+
+void EventSystem::RemoveRaycaster(PointerRaycaster& raycaster) { std::erase(raycasters_, &raycaster); }
+
+std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 screen) {
+  std::vector<RaycastResult> hits;
+  for (PointerRaycaster* r : std::vector<PointerRaycaster*>(raycasters_)) r->RaycastAll(screen, hits);
+  if (UiSystem* ui = UiSystem::Find()) {
+    std::vector<RaycastResult> canvas = ui->RaycastAll(screen);
+    hits.insert(hits.end(), canvas.begin(), canvas.end());
+  }
+  if (raycasters_.empty()) return hits;
+  std::stable_sort(hits.begin(), hits.end(),
+                   [](const RaycastResult& a, const RaycastResult& b) { return a.sortKey > b.sortKey; });
+  return hits;
+}
+
+std::optional<RaycastResult> EventSystem::HitAt(Vec2 screen) {
+  std::vector<RaycastResult> hits = RaycastAll(screen);
+  if (hits.empty()) return std::nullopt;
+  return hits.front();
+}
+
+namespace {
+
+Vec3 WorldPoint(Vec2 screen) {
+  Camera* camera = Camera::main();
+  return camera ? camera->ScreenToWorldPoint(screen) : Vec3(screen);
+}
+
+}  // namespace
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) const {
   auto it = pointers_.find(pointerId);
@@ -84,6 +116,7 @@ void EventSystem::Press(PointerState& p, const PointerSample& s) {
   PointerEventData& d = p.data;
   d.pointerId = s.id;
   d.position = d.pressPosition = p.lastPosition = s.position;
+  d.worldPosition = WorldPoint(s.position);
   d.delta = {};
   d.eligibleForClick = true;
   d.dragging = false;
@@ -114,6 +147,7 @@ void EventSystem::Move(PointerState& p, const PointerSample& s) {
   PointerEventData& d = p.data;
   d.delta = s.position - p.lastPosition;
   d.position = p.lastPosition = s.position;
+  d.worldPosition = WorldPoint(s.position);
   std::optional<RaycastResult> hit = HitAt(s.position);
   d.pointerCurrentRaycast = hit.value_or(RaycastResult{});
   UpdateHover(p, hit ? hit->object : nullptr);

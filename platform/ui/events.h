@@ -18,6 +18,13 @@
 // A cancelled or vanished touch ends the same way but never clicks.
 // The selected object is the one that took the last press (or, with no
 // press handler, the drag handler or the graphic); a press on nothing clears it.
+//
+// World objects take part through raycasters (a WorldRaycaster on the camera
+// adds sprites and colliders): every hit, UI or world, carries the sort key it
+// is drawn with, and the highest key is the object under the finger, so
+// overlay canvases sit over the world and camera canvases sort among sprites.
+// A dragged object that follows the finger should stop taking touches while
+// it is dragged, so the drop reaches what lies below it.
 #include <map>
 #include <optional>
 #include <vector>
@@ -33,6 +40,7 @@ struct PointerEventData {
   Vec2 position;
   Vec2 delta;  // since the previous event of this pointer
   Vec2 pressPosition;
+  Vec3 worldPosition;                     // the pointer on the world plane (z 0) through the main camera
   double clickTime = 0;                   // unscaled seconds of the last click
   int clickCount = 0;                     // clicks in a row (0.3 s apart at most)
   GameObject* pointerEnter = nullptr;     // the graphic under the pointer
@@ -89,6 +97,16 @@ struct IDropHandler {
   virtual void OnDrop(const PointerEventData& e) = 0;
 };
 
+// Answers hit tests beside the UI (world sprites, colliders). Hits carry the
+// sort key they draw with (see renderer.h); on equal keys a raycaster's hit
+// is above the UI's, as the renderer draws sprites after canvases there.
+class PointerRaycaster {
+ public:
+  virtual ~PointerRaycaster() = default;
+  // Appends every hit at a screen point, topmost first.
+  virtual void RaycastAll(Vec2 screen, std::vector<RaycastResult>& out) = 0;
+};
+
 // One pointer as the event system sees it in a frame.
 struct PointerSample {
   int id = 0;
@@ -111,6 +129,12 @@ class EventSystem : public EngineSystem {
   // Handles this frame's pointers (what OnPointerEvents does with the touches
   // of platform/input). A pointer held last frame and missing now is released.
   void Process(const std::vector<PointerSample>& pointers);
+
+  // Raycasters register while enabled; the event system does not own them.
+  void AddRaycaster(PointerRaycaster& raycaster);
+  void RemoveRaycaster(PointerRaycaster& raycaster);
+  // Everything taking touches at a screen point, UI and world, topmost first.
+  std::vector<RaycastResult> RaycastAll(Vec2 screen);
 
   GameObject* selected() const { return selected_.get(); }
   void SetSelected(GameObject* object) { selected_ = object; }
@@ -143,6 +167,7 @@ class EventSystem : public EngineSystem {
 
   std::map<int, PointerState> pointers_;
   Handle<GameObject> selected_;
+  std::vector<PointerRaycaster*> raycasters_;
 };
 
 // ---- template definitions ----

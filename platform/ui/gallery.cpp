@@ -5,22 +5,14 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/ui/palette.h"
 #include "platform/ui/ui.h"
 
 namespace engine {
 
 namespace {
 
-constexpr Color kInk = Color::Hex(0x2B2D42);
-constexpr Color kPaper = Color::Hex(0xFFF9F0);
-constexpr Color kSky = Color::Hex(0x8FD3FF);
-constexpr Color kSkyLight = Color::Hex(0xD8F1FF);
-constexpr Color kGrass = Color::Hex(0x7CCB5B);
-constexpr Color kGrassDark = Color::Hex(0x4FA83D);
-constexpr Color kSun = Color::Hex(0xFFD23F);
-constexpr Color kCoral = Color::Hex(0xFF6B6B);
-constexpr Color kViolet = Color::Hex(0x9B6BFF);
-constexpr Color kTeal = Color::Hex(0x2EC4B6);
+using namespace palette;
 
 // ---- pictures drawn here, so the gallery needs no content ----
 

@@ -21,6 +21,9 @@ class Graphic : public Behaviour {
   Color color = Color::White();
   // Takes touches (even when fully transparent: a clear image is a blocker).
   bool raycastTarget = true;
+  // 0: the whole rectangle takes touches. Above 0: only where the picture's
+  // alpha (0..1) reaches it, so a finger on a hole reaches what lies below.
+  float alphaHitTestMinimumThreshold = 0;
 
   RectTransform& rectTransform() const { return EnsureRectTransform(gameObject()); }
   // A second colour multiplied in by buttons (press and disabled tints).
@@ -37,7 +40,7 @@ class Graphic : public Behaviour {
   Color tint_ = Color::White();
 };
 
-enum class ImageType { Simple, Sliced, Filled };
+enum class ImageType { Simple, Sliced, Filled, Tiled };
 
 class Image : public Graphic, public ILayoutSource {
  public:
@@ -54,17 +57,32 @@ class Image : public Graphic, public ILayoutSource {
   float borderScale = 1;        // Sliced: canvas units per border pixel
   bool fillCenter = true;       // Sliced
   FillSettings fill;            // Filled: method, origin, amount 0..1, clockwise
+  // Tiled: one repeat is the picture's pixel size divided by this, in canvas
+  // units; Sliced: the borders shrink by it too (a denser picture).
+  float pixelsPerUnitMultiplier = 1;
 
   void SetTexture(std::shared_ptr<Texture> picture, std::optional<SDL_Rect> source = std::nullopt);
   // The picture's (or source window's) size in pixels; 0 without a texture.
   Vec2 nativeSize() const;
   void SetNativeSize();
+  // Tiled: the size of one repeat (canvas units) and how many repeats cover the rectangle.
+  Vec2 tileSize() const;
+  Vec2 tileRepeat() const;
 
   void Populate(UiMeshList& out) override;
+  // The triangles of Populate in opaque white, whatever the colour (a mask's shape).
+  void PopulateShape(UiMeshList& out);
+  bool HitTest(Vec2 local) const override;
   LayoutSizes LayoutSizesAlong(int axis) override;
+  // The texture pixel (from the top-left) drawn at a local point, or nullopt
+  // where the image draws nothing there (a filled image counts as whole).
+  std::optional<Vec2> PixelAt(Vec2 local) const;
 
  private:
+  float densityMultiplier() const;
+  float borderUnit() const;  // Sliced: canvas units per border pixel
   Rect UvRect() const;
+  Rect DrawnRect(const RectTransform& rt, Vec2 nativeSize) const;
 };
 
 // A texture drawn through a window of it: uvRect (0..1 from the bottom-left)
@@ -76,6 +94,7 @@ class RawImage : public Graphic {
   std::shared_ptr<Texture> texture;
   Rect uvRect{0, 0, 1, 1};
   void Populate(UiMeshList& out) override;
+  bool HitTest(Vec2 local) const override;
 };
 
 // Clips everything below it to its rectangle (drawing and touches). Padding
@@ -90,6 +109,24 @@ class RectMask2D : public Behaviour {
 class Mask : public RectMask2D {
  public:
   bool showMaskGraphic = true;
+};
+
+// A mask in the shape of the picture of the Image on its own object: what
+// lies below it is drawn only where that picture is opaque (soft edges fade
+// it), inside the image's rectangle, and takes touches only where the
+// picture's alpha reaches alphaHitThreshold. The image itself is drawn only
+// when showMaskGraphic. Inside several, drawing goes through the innermost
+// (all of them still clip to their rectangles and test touches).
+class AlphaMask : public Behaviour {
+ public:
+  bool showMaskGraphic = true;
+  float alphaHitThreshold = 0.5f;
+  // Enabled masks in the process: the UI's walk looks for masks only while there are any.
+  static int enabledCount();
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 // A full-screen (parent-filling) clear image that takes every touch below the

@@ -75,6 +75,23 @@ void AddWrappedQuad(UiMesh& mesh, const Rect& pos, const Rect& uv, Color color) 
   }
 }
 
+void AddTiled(UiMesh& mesh, const Rect& pos, const Rect& uv, Vec2 tile, Color color) {
+  if (pos.width <= 0 || pos.height <= 0) return;
+  // Beyond this many repeats each would be a speck; draw the picture stretched instead.
+  constexpr float kMaxTiles = 4096;
+  if (tile.x <= 0 || tile.y <= 0 || (pos.width / tile.x) * (pos.height / tile.y) > kMaxTiles)
+    return AddQuad(mesh, pos, uv, color);
+  const float xEnd = pos.x + pos.width, yEnd = pos.y + pos.height;
+  constexpr float kSliver = 1e-4f;  // of a tile: rounding, not a repeat
+  for (float y = pos.y; y < yEnd - tile.y * kSliver; y += tile.y) {
+    const float h = std::min(tile.y, yEnd - y);
+    for (float x = pos.x; x < xEnd - tile.x * kSliver; x += tile.x) {
+      const float w = std::min(tile.x, xEnd - x);
+      AddQuad(mesh, {x, y, w, h}, {uv.x, uv.y, uv.width * w / tile.x, uv.height * h / tile.y}, color);
+    }
+  }
+}
+
 void AddSliced(UiMesh& mesh, const Rect& pos, const Rect& uv, Padding border, Padding uvBorder, bool fillCenter,
                Color color) {
   if (pos.width <= 0 || pos.height <= 0) return;

@@ -51,6 +51,9 @@ Vec2 MapUv(const Rect& pos, const Rect& uv, Vec2 p);
 void AddQuad(UiMesh& mesh, const Rect& pos, const Rect& uv, Color color);
 // Repeats the picture where uv leaves 0..1 (a scrolling texture window).
 void AddWrappedQuad(UiMesh& mesh, const Rect& pos, const Rect& uv, Color color);
+// Repeats the `uv` window every `tile` (canvas units) from the bottom-left;
+// the last repeat along each axis is cut where the rectangle ends.
+void AddTiled(UiMesh& mesh, const Rect& pos, const Rect& uv, Vec2 tile, Color color);
 // Nine-slice: corners keep their size, edges stretch along one axis, the
 // centre along both. Borders larger than the rectangle shrink to fit.
 void AddSliced(UiMesh& mesh, const Rect& pos, const Rect& uv, Padding border, Padding uvBorder, bool fillCenter,

@@ -116,4 +116,14 @@ void Text::Populate(UiMeshList& out) {
   }
 }
 
+Text* CreateWorldText(GameObject* parent, std::string content, const WorldTextSettings& settings, Engine& engine) {
+  GameObject* o = CreateUiObject("WorldText", parent, engine);
+  o->transform().SetLocalScale({settings.unitsPerCanvasUnit, settings.unitsPerCanvasUnit, 1});
+  AsRectTransform(&o->transform())->SetSizeDelta(settings.size);
+  o->AddComponent<Canvas>(CanvasSettings{.renderMode = RenderMode::WorldSpace,
+                                         .sortingOrder = settings.sortingOrder,
+                                         .sortingLayer = settings.sortingLayer});
+  return o->AddComponent<Text>(std::move(content), settings.text, settings.color);
+}
+
 }  // namespace engine

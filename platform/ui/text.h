@@ -75,4 +75,16 @@ class Text : public Graphic, public TextSettings, public ILayoutSource {
   Vec2 preferred_{};
 };
 
+// Text in the world: a label on its own world-space canvas (see canvas.h)
+// hung under a world object, so it moves with it and sorts among sprites.
+struct WorldTextSettings {
+  Vec2 size{300, 150};               // canvas units
+  float unitsPerCanvasUnit = 0.01f;  // world units
+  int sortingLayer = 0, sortingOrder = 0;
+  TextSettings text{.alignment = TextAnchor::MiddleCenter, .horizontalOverflow = HorizontalOverflow::Overflow};
+  Color color = Color::Hex(0x2B2D42);
+};
+Text* CreateWorldText(GameObject* parent, std::string content, const WorldTextSettings& settings = {},
+                      Engine& engine = Engine::Current());
+
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 
 #include "platform/ui/canvas.h"
 #include "platform/ui/font.h"
@@ -83,10 +84,18 @@ struct MaskArea {
   Rect local;  // padded, in the mask's local space
 };
 
+// A picture mask in force: its image and where that image is drawn.
+struct ShapeArea {
+  Image* image;
+  const AlphaMask* mask;
+  Affine2 toWorld;
+};
+
 struct WalkState {
   GroupState group;
   std::optional<Rect> clip;  // engine screen pixels (y up), axis-aligned
   std::vector<MaskArea> masks;
+  std::vector<ShapeArea> shapes;  // outermost first
 };
 
 struct VisitedGraphic {
@@ -132,9 +141,13 @@ class Walker {
 
  private:
   void AddMask(WalkState& state, const RectTransform& rt, const RectMask2D& m, const Affine2& toWorld) {
+    AddClip(state, rt, m.padding, toWorld);
+  }
+
+  void AddClip(WalkState& state, const RectTransform& rt, const Padding& padding, const Affine2& toWorld) {
     Rect r = rt.rect();
-    Rect padded{r.x + m.padding.left, r.y + m.padding.bottom, r.width - m.padding.horizontal(),
-                r.height - m.padding.vertical()};
+    Rect padded{r.x + padding.left, r.y + padding.bottom, r.width - padding.horizontal(),
+                r.height - padding.vertical()};
     padded.width = std::max(padded.width, 0.0f);
     padded.height = std::max(padded.height, 0.0f);
     state.masks.push_back({&rt, padded});
@@ -164,6 +177,16 @@ class Walker {
     if (mask && rt) {
       if (!changed) own = above, changed = true;
       AddMask(own, *rt, *mask, toWorld);
+    }
+    const AlphaMask* shape = nullptr;
+    if (AlphaMask::enabledCount() > 0)
+      for (const AlphaMask* m : object.GetComponents<AlphaMask>())
+        if (m->isActiveAndEnabled()) shape = m;
+    Image* shapeImage = shape && rt ? object.GetComponent<Image>() : nullptr;
+    if (shapeImage) {
+      if (!changed) own = above, changed = true;
+      AddClip(own, *rt, {}, toWorld);
+      own.shapes.push_back({shapeImage, shape, toWorld});
     }
     if (changed) state = &own;
 
@@ -202,8 +225,52 @@ std::optional<SDL_Rect> ToClip(const std::optional<Rect>& clip, float screenHeig
 bool Masked(const WalkState& state, Vec2 world) {
   for (const MaskArea& m : state.masks)
     if (!m.local.Contains(m.rect->WorldToLocal(world))) return true;
+  for (const ShapeArea& s : state.shapes) {
+    const Image& image = *s.image;
+    if (!image.texture) continue;  // a plain rectangle: its clip said it all
+    std::optional<Vec2> pixel = image.PixelAt(image.rectTransform().WorldToLocal(world));
+    if (!pixel || image.texture->AlphaAt(int(pixel->x), int(pixel->y)) < s.mask->alphaHitThreshold) return true;
+  }
   return false;
 }
+
+// UI triangles (local to a graphic) as game-area vertices.
+void AppendScreenVertices(const std::vector<UiVertex>& from, const Canvas::ScreenMapping& toScreen,
+                          const Affine2& toWorld, float screenHeight, float alpha, std::vector<Vertex>& out) {
+  out.reserve(out.size() + from.size());
+  for (const UiVertex& u : from) {
+    Vec2 s = toScreen(toWorld.Apply(Vec3(u.position)));
+    Color c = u.color;
+    c.a *= alpha;
+    // SDL refuses a whole draw whose texture coordinates leave 0..1, even by a rounding error.
+    out.push_back({{s.x, screenHeight - s.y}, {Clamp01(u.uv.x), Clamp01(1 - u.uv.y)}, c});
+  }
+}
+
+// The draw mask of a picture mask, made once per frame and shared by what it masks.
+class ShapeMasks {
+ public:
+  explicit ShapeMasks(float screenHeight) : height_(screenHeight) {}
+  std::shared_ptr<const DrawMask> For(const ShapeArea& area, Canvas& canvas) {
+    auto& made = made_[area.mask];
+    if (made) return made;
+    UiMeshList meshes;
+    area.image->PopulateShape(meshes);
+    auto mask = std::make_shared<DrawMask>();
+    mask->texture = area.image->texture;
+    for (const UiMesh& mesh : meshes.meshes) {
+      const int base = int(mask->vertices.size());
+      AppendScreenVertices(mesh.vertices, canvas.ScreenMap(), area.toWorld, height_, 1, mask->vertices);
+      for (int i : mesh.indices) mask->indices.push_back(base + i);
+    }
+    made = mask;
+    return made;
+  }
+
+ private:
+  float height_;
+  std::map<const AlphaMask*, std::shared_ptr<const DrawMask>> made_;
+};
 
 }  // namespace
 
@@ -211,11 +278,23 @@ std::vector<DrawCommand> UiSystem::BuildDrawCommands() {
   std::vector<DrawCommand> commands;
   const float height = screenSize().y;
   UiMeshList meshes;
+  ShapeMasks shapes(height);
   int drawn = 0;
   WalkCanvases(SortedCanvases(), [&](const VisitedGraphic& v) {
     if (v.state->group.alpha <= 0) return;
     if (v.state->clip && (v.state->clip->width <= 0 || v.state->clip->height <= 0)) return;
     if (auto* mask = v.graphic->GetComponent<Mask>(); mask && mask->enabled() && !mask->showMaskGraphic) return;
+    std::shared_ptr<const DrawMask> shape;
+    if (!v.state->shapes.empty()) {
+      const std::vector<ShapeArea>& all = v.state->shapes;
+      const ShapeArea* inner = &all.back();
+      // A mask's own picture is drawn as it is (or not at all), not through itself.
+      if (inner->image == v.graphic) {
+        if (!inner->mask->showMaskGraphic) return;
+        inner = all.size() > 1 ? &all[all.size() - 2] : nullptr;
+      }
+      if (inner) shape = shapes.For(*inner, *v.canvas);
+    }
     meshes.meshes.clear();
     v.graphic->Populate(meshes);
     std::optional<SDL_Rect> clip = ToClip(v.state->clip, height);
@@ -227,15 +306,9 @@ std::vector<DrawCommand> UiSystem::BuildDrawCommands() {
       cmd.texture = mesh.texture;
       cmd.sortKey = v.sortKey;
       cmd.clip = clip;
+      cmd.mask = shape;
       cmd.indices = std::move(mesh.indices);
-      cmd.vertices.reserve(mesh.vertices.size());
-      for (const UiVertex& u : mesh.vertices) {
-        Vec2 s = toScreen(v.toWorld->Apply(Vec3(u.position)));
-        Color c = u.color;
-        c.a *= v.state->group.alpha;
-        // SDL refuses a whole draw whose texture coordinates leave 0..1, even by a rounding error.
-        cmd.vertices.push_back({{s.x, height - s.y}, {Clamp01(u.uv.x), Clamp01(1 - u.uv.y)}, c});
-      }
+      AppendScreenVertices(mesh.vertices, toScreen, *v.toWorld, height, v.state->group.alpha, cmd.vertices);
       commands.push_back(std::move(cmd));
       any = true;
     }
@@ -265,7 +338,7 @@ std::vector<RaycastResult> UiSystem::RaycastAll(Vec2 screen) {
     Vec2 world = v.canvas->ScreenToWorld(screen).xy();
     if (Masked(*v.state, world)) return;
     if (!g->HitTest(g->rectTransform().WorldToLocal(world))) return;
-    hits.push_back({{&g->gameObject(), g, v.canvas, v.sortKey, screen}, sequence});
+    hits.push_back({{&g->gameObject(), g, v.canvas, v.sortKey, screen, Vec3(world)}, sequence});
   });
   std::stable_sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) {
     return a.first.sortKey != b.first.sortKey ? a.first.sortKey > b.first.sortKey : a.second > b.second;

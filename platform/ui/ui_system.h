@@ -18,11 +18,12 @@ class Canvas;
 class Graphic;
 
 struct RaycastResult {
-  GameObject* object = nullptr;  // the graphic's object
-  Graphic* graphic = nullptr;
-  Canvas* canvas = nullptr;  // the canvas that sorts it
-  int64_t sortKey = 0;
+  GameObject* object = nullptr;  // the graphic's (or world object's) object
+  Graphic* graphic = nullptr;    // nullptr for world objects
+  Canvas* canvas = nullptr;      // the canvas that sorts it; nullptr for world objects
+  int64_t sortKey = 0;           // the draw order's key: higher is on top
   Vec2 screenPosition;
+  Vec3 worldPosition;  // the point in the hit object's world (canvas world for UI)
 };
 
 class UiSystem : public EngineSystem {

@@ -30,31 +30,20 @@ struct AlphaNonClickableSettings {
 
 // Its picture takes touches only where the picture's alpha reaches
 // alphaThreshold (a round button in a square picture takes no touch at its
-// corners). Works on simple images; the picture's aspect is not preserved.
+// corners): it sets the image's own hit threshold while enabled, so every
+// finger is tested on its own pixel.
 class AlphaNonClickable : public engine::Behaviour, public AlphaNonClickableSettings {
  public:
   AlphaNonClickable() = default;
   explicit AlphaNonClickable(AlphaNonClickableSettings settings) : AlphaNonClickableSettings(settings) {}
 
-  // Whether a screen point (engine pixels) inside the picture lands on a pixel opaque enough.
-  bool TakesTouchAt(engine::Vec2 screen);
-
-  // Around the event system's pass: the picture stops taking touches while
-  // every finger is over its clear parts, and takes them again after.
-  void BeforePointerEvents();
-  void AfterPointerEvents();
-
  protected:
   void Awake() override;
-  void OnDestroy() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
-  const engine::Pixels* PixelsOf(const engine::Image& image);
-
   engine::Handle<engine::Image> image_;
-  std::shared_ptr<engine::Texture> cachedTexture_;
-  engine::Pixels pixels_;
-  bool suppressed_ = false;
 };
 
 }  // namespace cloudhop

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <set>
 
+#include "platform/core/log.h"
 #include "platform/render/render.h"
 #include "platform/ui/gallery.h"
 #include "platform/ui/tests/ui_fixture.h"
@@ -207,6 +209,113 @@ TEST(UiPixels, ImagesAndTextReachTheScreen) {
   for (int y = 60; y < 140; ++y)
     for (int x = 110; x < 190; ++x) dark += Near(p.At(frame, x, y), 0x000000, 40) ? 1 : 0;
   EXPECT_GT(dark, 200) << "the letter is drawn in the middle of the box";
+}
+
+// A 1 x 1 unit sprite of one colour (100 px at 100 px per unit).
+SpriteRenderer* ColourSprite(Engine& engine, const char* name, uint32_t rgb, Vec3 at, Vec2 scale, int order) {
+  std::vector<uint8_t> rgba;
+  for (int i = 0; i < 4; ++i) rgba.insert(rgba.end(), {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 255});
+  GameObject* o = engine.CreateObject(name);
+  o->transform().SetPosition(at);
+  o->transform().SetLocalScale({scale.x, scale.y, 1});
+  auto* s = o->AddComponent<SpriteRenderer>(Texture::FromRGBA(2, 2, rgba.data(), name));
+  s->pixelsPerUnit = 2;
+  s->sortingOrder = order;
+  return s;
+}
+
+TEST(UiPixels, WorldTextDrawsBetweenTheSpritesAroundItsOrder) {
+  PixelScene p;
+  ASSERT_TRUE(p.renderer->ok()) << p.renderer->error();
+  // 96 px per unit at 540 x 960: the text spans x 126..414, y 432..528 (y down).
+  ColourSprite(p.engine, "back", 0xFF0000, {0, 0, 0}, {4, 2}, 0);
+  ColourSprite(p.engine, "front", 0x0000FF, {1, 0, 0}, {2, 2}, 2);  // covers the right half
+  GameObject* balloon = p.engine.CreateObject("balloon");
+  CreateWorldText(
+      balloon, "WWWWWW",
+      {.size = {300, 100}, .sortingOrder = 1, .text = {.fontSize = 90, .alignment = TextAnchor::MiddleCenter}},
+      p.engine);
+  p.engine.Step(1.0f / 60);
+  Pixels frame = p.renderer->CaptureLastFrame();
+  auto darkIn = [&](int x0, int x1) {
+    int dark = 0;
+    for (int y = 440; y < 520; ++y)
+      for (int x = x0; x < x1; ++x) dark += Near(p.At(frame, x, y), 0x2B2D42, 60) ? 1 : 0;
+    return dark;
+  };
+  EXPECT_GT(darkIn(130, 260), 200) << "the letters are drawn over the sprite behind them";
+  EXPECT_EQ(darkIn(280, 410), 0) << "the sprite in front hides them";
+  EXPECT_TRUE(Near(p.At(frame, 350, 480), 0x0000FF));
+}
+
+// A disc of radius 90 in a 200 x 200 picture, hard-edged, at pixel centres.
+std::shared_ptr<Texture> HardDisc() {
+  std::vector<uint8_t> rgba(200 * 200 * 4, 255);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x)
+      rgba[(size_t(y) * 200 + x) * 4 + 3] = std::hypot(x + 0.5f - 100, y + 0.5f - 100) <= 90 ? 255 : 0;
+  return Texture::FromRGBA(200, 200, rgba.data(), "disc");
+}
+
+// A disc mask shown 1:1 at screen (100, 100)..(300, 300) over a larger red child.
+GameObject* DiscMaskScene(Engine& engine) {
+  GameObject* canvas = CreateUiObject("Canvas", nullptr, engine);
+  canvas->AddComponent<Canvas>();
+  GameObject* window = CreateUiObject("window", canvas, engine);
+  RectTransform& rt = *AsRectTransform(&window->transform());
+  rt.SetAnchors({0, 1}, {0, 1});
+  rt.SetPivot({0, 1});
+  rt.SetSizeDelta({400, 400});          // 200 screen pixels at 540 x 960
+  rt.SetAnchoredPosition({200, -200});  // screen (100, 100) from the top-left
+  window->AddComponent<Image>(HardDisc());
+  window->AddComponent<AlphaMask>()->showMaskGraphic = false;
+  GameObject* child = CreateUiObject("child", window, engine);
+  AsRectTransform(&child->transform())->SetSizeDelta({600, 600});
+  child->AddComponent<Image>()->color = Color::Hex(0xFF0000);
+  return child;
+}
+
+TEST(UiPixels, AlphaMaskClipsAChildAtItsEdgePixels) {
+  PixelScene p;
+  ASSERT_TRUE(p.renderer->ok()) << p.renderer->error();
+  DiscMaskScene(p.engine);
+  p.engine.Step(1.0f / 60);
+  Pixels frame = p.renderer->CaptureLastFrame();
+  struct Case {
+    int x, y;
+    bool red;
+    const char* what;
+  };
+  // Along the disc's middle row (y 200) it covers x 110..289.
+  const Case cases[] = {
+      {200, 200, true, "the middle"},
+      {110, 200, true, "the left edge pixel"},
+      {109, 200, false, "just outside it"},
+      {289, 200, true, "the right edge pixel"},
+      {290, 200, false, "just outside it"},
+      {105, 105, false, "inside the rectangle, outside the disc"},
+      {200, 95, false, "outside the mask's rectangle"},
+  };
+  for (const Case& c : cases)
+    EXPECT_TRUE(Near(p.At(frame, c.x, c.y), c.red ? 0xFF0000 : 0x204080))
+        << c.what << " (" << c.x << ", " << c.y << "): " << std::hex << p.At(frame, c.x, c.y);
+}
+
+TEST(UiPixels, SoftwareRendererDrawsMaskedPicturesUnmaskedWithOneWarning) {
+  // Alone in its process this run ends in leak reports from libraries the
+  // video driver unloads; an OpenGL renderer first keeps the GL driver loaded
+  // for the rest of the run (see renderer.cpp).
+  { PixelScene gl; }
+  LogCapture log;
+  Engine engine;
+  auto& renderer = engine.AddSystem<Renderer>(
+      WindowSettings{.width = 540, .height = 960, .headless = true, .softwareRenderer = true});
+  ASSERT_TRUE(renderer.ok()) << renderer.error();
+  DiscMaskScene(engine);
+  for (int i = 0; i < 3; ++i) engine.Step(1.0f / 60);
+  Pixels frame = renderer.CaptureLastFrame();
+  EXPECT_TRUE(Near(frame.At(105, 105) >> 8, 0xFF0000)) << "the child is still drawn, clipped to the rectangle";
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1);
 }
 
 TEST(UiPixels, GalleryShowsEveryPartWithoutPlaceholders) {

@@ -158,5 +158,40 @@ TEST(AlphaNonClickable, ClearPartsLetTouchesThroughToWhatLiesBelow) {
   EXPECT_FALSE(above->GetComponent<engine::Image>()->raycastTarget);
 }
 
+// Two fingers in one frame, one on the picture and one on its clear part:
+// each reaches what lies under its own pixel.
+TEST(AlphaNonClickable, EachOfTwoFingersIsTestedOnItsOwnPixel) {
+  UiWorld ui;
+  int belowPresses = 0, abovePresses = 0;
+  auto box = [&](const char* name) {
+    engine::GameObject* o = ui.Node(name);
+    engine::AsRectTransform(&o->transform())->SetSizeDelta({400, 400});
+    o->transform().SetLocalPosition({540, 960, 0});
+    return o;
+  };
+  engine::GameObject* below = box("Below");
+  below->AddComponent<engine::Image>();
+  below->AddComponent<engine::Button>()->onClick.Add([&] { ++belowPresses; });
+  engine::GameObject* above = box("Above");
+  above->AddComponent<engine::Image>(
+      testing::MakeTexture(8, 8, [](int x, int) { return x < 4 ? 0xFF6B6BFFu : 0xFF6B6B00u; }));
+  above->AddComponent<engine::Button>()->onClick.Add([&] { ++abovePresses; });
+  above->AddComponent<AlphaNonClickable>();
+  ui.input->SetMultiTouchEnabled(true);
+  ui.Step();
+
+  for (engine::TouchPhase phase : {engine::TouchPhase::Began, engine::TouchPhase::Ended}) {
+    ui.input->InjectTouch(0, {440, 960}, phase);
+    ui.input->InjectTouch(1, {640, 960}, phase);
+    ui.Step();
+  }
+  EXPECT_EQ(abovePresses, 1) << "the finger on the opaque half";
+  EXPECT_EQ(belowPresses, 1) << "the finger on the clear half reaches the button below";
+
+  above->GetComponent<AlphaNonClickable>()->SetEnabled(false);
+  engine::testing::Tap(ui.engine, {640, 960});
+  EXPECT_EQ(abovePresses, 2) << "switched off, the whole picture takes touches again";
+}
+
 }  // namespace
 }  // namespace cloudhop

@@ -48,6 +48,19 @@ TEST_F(Labels, ShowWhatTheTableHas) {
   EXPECT_EQ(Shown(noCode), "Missing") << "a label without a code stays Missing in every language";
 }
 
+TEST_F(Labels, WorldTextOnAMovingObjectFollowsTheLanguageToo) {
+  SetDevice("en");
+  AddContainer();
+  engine::GameObject* balloon = engine().CreateObject("Balloon");
+  engine::Text* letter = engine::CreateWorldText(balloon, "", {}, engine());
+  SetText* label = letter->gameObject().AddComponent<SetText>(SetTextSettings{.textCode = "HELLO"});
+  Step();
+  EXPECT_EQ(Shown(label), "Hello");
+  ChangeLanguage(LanguageCode::RU);
+  Step();
+  EXPECT_EQ(letter->text, "Привет") << "the world label is written like any other";
+}
+
 TEST_F(Labels, LabelMadeBeforeTheContainerWaitsForIt) {
   SetDevice("it");
   SetText* early = AddLabel({.textCode = "BYE"});
