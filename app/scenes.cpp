@@ -15,6 +15,8 @@
 #include "platform/ui/gallery.h"
 #include "services/audio/audio_manager.h"
 #include "services/audio/audio_source_volume.h"
+#include "services/behaviours/scene_kit.h"
+#include "services/minigame/minigame_link.h"
 #include "services/texts/set_text.h"
 
 namespace cloudhop {
@@ -87,34 +89,6 @@ engine::GameObject* LogoPart(engine::GameObject* logo, std::string name, SDL_Rec
   return part;
 }
 
-// ---- the menu's quit pop-up ----
-
-engine::GameObject* BuildQuitPopup(engine::Engine& engine) {
-  engine::Canvas* canvas = ui::RootCanvas(engine, "QuitCanvas", 50);
-  engine::GameObject* popup = ui::Stretch(ui::Node(&canvas->gameObject(), "QuitPopup"));
-  auto* quit = popup->AddComponent<QuitPopup>();
-  engine::Handle<QuitPopup> handle(quit);
-  ui::Stretch(ui::Node(popup, "Dim"))->AddComponent<engine::Image>()->color = engine::Color::Hex(0x2B2D42, 0.55f);
-
-  engine::GameObject* panel = ui::PlaceCentre(ui::Node(popup, "Panel"), 540, 900, 880, 640);
-  engine::Image* paper = ui::Picture(panel, "ui/panel", false);
-  paper->type = engine::ImageType::Sliced;
-  paper->border = {140, 140, 140, 140};
-  paper->raycastTarget = true;
-
-  engine::GameObject* title = ui::PlaceCentre(ui::Node(panel, "Title"), 440, 210, 760, 220);
-  ui::Label(title, "", 76)->bestFit = true;
-  title->AddComponent<SetText>(SetTextSettings{.textCode = "QUIT_TITLE"});
-  ui::RoundButton(panel, "Yes", "ui/button_ok", 250, 450, 210, [handle] {
-    if (handle) handle->Quit();
-  });
-  ui::RoundButton(panel, "No", "ui/button_close", 630, 450, 210, [handle] {
-    if (handle) handle->Close();
-  });
-  popup->SetActive(false);
-  return popup;
-}
-
 engine::AudioClipPtr Click() { return engine::AudioClips::Load(kClick); }
 
 }  // namespace
@@ -132,15 +106,7 @@ void RegisterShellScene(engine::Engine& engine, std::string_view name, const She
 void RegisterScenes(engine::Engine& engine, const ShellContent& content) {
   RegisterShellScene(engine, kSplashScene, content,
                      [&engine, content](engine::Scene&) { BuildSplashScene(engine, content); });
-  // Owners' scenes are registered here, before the placeholders fill the gaps.
   RegisterMinigameScenes(engine, content);
-  if (!engine.HasScene(std::string(kMainMenuScene)))
-    RegisterShellScene(engine, kMainMenuScene, content, [&engine](engine::Scene&) { BuildPlaceholderMenu(engine); });
-  for (const MinigameEntry& game : kMinigames) {
-    if (engine.HasScene(std::string(game.scene))) continue;
-    RegisterShellScene(engine, game.scene, content,
-                       [&engine, &game](engine::Scene&) { BuildPlaceholderGame(engine, game); });
-  }
   engine::RegisterUiGallery(engine);
 }
 
@@ -176,96 +142,23 @@ void BuildSplashScene(engine::Engine& engine, const ShellContent& content) {
   version->AddComponent<BuildVersionText>();
 }
 
-// ---- placeholder menu ----
-
-void PlaceholderMenu::Start() {
-  if (AudioManager* audio = AudioManager::Instance())
-    audio->PlayMusic(engine::AudioClips::Load("sounds/music/menu"), kMusicVolume);
-}
-
-void PlaceholderMenu::OnEnable() {
-  engine::Handle<PlaceholderMenu> self(this);
-  BackButtonManager::OnBackButtonPressed().Add(
-      [self] {
-        if (!self || !self->quitPopup) return;
-        if (!self->quitPopup->activeSelf()) self->quitPopup->SetActive(true);
-      },
-      this);
-}
-
-void PlaceholderMenu::OnDisable() { BackButtonManager::OnBackButtonPressed().RemoveOwner(this); }
-
-void PlaceholderMenu::OpenGame(std::string_view scene) {
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(Click(), 1, true);
-  if (SceneTransition* t = transition.get()) t->GoToScene(scene);
-}
-
-void BuildPlaceholderMenu(engine::Engine& engine) {
-  ui::MainCamera(engine, ui::kSky);
-  engine::GameObject* flow = engine.CreateObject("SceneFlow");
-  auto* menu = flow->AddComponent<PlaceholderMenu>();
-  engine::Handle<PlaceholderMenu> menuHandle(menu);
-
-  engine::Canvas* canvas = ui::RootCanvas(engine, "MenuCanvas");
-  engine::GameObject* root = &canvas->gameObject();
-  auto* world =
-      ui::Stretch(ui::Node(root, "World"))->AddComponent<engine::RawImage>(engine::Texture::Load("menu/world"));
-  world->uvRect = {0.33f, 0, 1080.0f / 3072.0f, 1};  // trees and clouds; the world's sun stays off screen
-  world->raycastTarget = false;
-
-  engine::GameObject* content = ui::Stretch(ui::Node(root, "Content"));
-  ui::Picture(ui::PlaceCentre(ui::Node(content, "Title"), 540, 250, 940, 367), "brand/title_cloudhop");
-  constexpr int kColumns = 4;
-  constexpr float kCell = 262, kRow = 280, kFirstRow = 660, kSize = 240;
-  const int count = static_cast<int>(std::size(kMinigames));
-  for (int i = 0; i < count; ++i) {
-    const MinigameEntry& game = kMinigames[i];
-    const int row = i / kColumns, column = i % kColumns;
-    const int inRow = std::min(kColumns, count - row * kColumns);
-    const float x = 540 + (column - (inRow - 1) / 2.0f) * kCell;
-    ui::RoundButton(content, "Button_" + std::string(game.buttonName), "menu/button_" + std::string(game.buttonName), x,
-                    kFirstRow + row * kRow, kSize, [menuHandle, scene = game.scene] {
-                      if (menuHandle) menuHandle->OpenGame(scene);
-                    });
-  }
-  engine::GameObject* version = ui::PlaceCentre(ui::Node(root, "Version"), 960, 1870, 200, 50);
-  ui::Label(version, "", 30, engine::Color::Hex(0xFFF9F0, 0.85f), false);
-  version->AddComponent<VersionText>();
-
-  menu->quitPopup = BuildQuitPopup(engine);
-  engine::CanvasGroup* cover = ui::FadeCover(engine, ui::kSkyLight);
-  auto* transition = flow->AddComponent<SceneTransition>(SceneTransitionSettings{.buttonClip = Click()});
-  auto* fades = flow->AddComponent<MenuInOut>(SceneInOutSettings{
-      .sceneTransition = transition, .fadeCanvas = cover, .scaledTransforms = {content}, .scaleFactor = 0.85f});
-  transition->sceneInOut = fades;
-  menu->transition = transition;
-}
-
 // ---- placeholder minigames ----
 
 void PlaceholderGame::Start() {
   if (AudioManager* audio = AudioManager::Instance()) audio->PlayMusic(engine::AudioClips::Load(music), kMusicVolume);
 }
 
-void PlaceholderGame::OnEnable() {
-  engine::Handle<PlaceholderGame> self(this);
-  BackButtonManager::OnBackButtonPressed().Add(
-      [self] {
-        if (self) self->GoHome();
-      },
-      this);
-}
+void PlaceholderGame::GoHome() { minigame::GoHome(gameObject().engine(), Click()); }
 
-void PlaceholderGame::OnDisable() { BackButtonManager::OnBackButtonPressed().RemoveOwner(this); }
-
-void PlaceholderGame::GoHome() { HomeReturn(Click()); }
-
-void BuildPlaceholderGame(engine::Engine& engine, const MinigameEntry& game) {
+void BuildPlaceholderGame(engine::Engine& engine, const MinigameRow& game) {
   ui::MainCamera(engine, ui::kSky);
   engine::GameObject* flow = engine.CreateObject("SceneFlow");
   auto* placeholder = flow->AddComponent<PlaceholderGame>();
   placeholder->music = std::string(game.music);
   engine::Handle<PlaceholderGame> handle(placeholder);
+  flow->AddComponent<minigame::BackKey>([handle] {
+    if (handle) handle->GoHome();
+  });
 
   engine::Canvas* canvas = ui::RootCanvas(engine, "GameCanvas");
   engine::GameObject* root = &canvas->gameObject();
@@ -296,7 +189,8 @@ void BuildPlaceholderGame(engine::Engine& engine, const MinigameEntry& game) {
       .SetEase(engine::Ease::InOutSine)
       .SetLoops(-1, engine::LoopType::Yoyo);
 
-  ui::RoundButton(root, "Home", "ui/button_home", 130, 140, 180, [handle] {
+  constexpr float kHome = kit::kTopBarMargin + kit::kTopBarButton / 2;  // the top bar's place, y down
+  ui::RoundButton(root, "Home", "ui/button_home", kHome, kHome, kit::kTopBarButton, [handle] {
     if (handle) handle->GoHome();
   });
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "app/minigames.h"
 #include "app/tests/app_test_util.h"
 #include "platform/prefs/prefs.h"
 
@@ -38,7 +39,7 @@ TEST(GameHost, TearsTheScenesDownWhileThePreferencesAreStillThere) {
 }
 
 TEST(GameHost, KnowsEveryGameScene) {
-  for (const MinigameEntry& game : kMinigames) EXPECT_TRUE(IsGameScene(std::string(game.scene))) << game.scene;
+  for (const MinigameRow& game : kMinigames) EXPECT_TRUE(IsGameScene(std::string(game.scene))) << game.scene;
   EXPECT_TRUE(IsGameScene(std::string(kSplashScene)));
   EXPECT_TRUE(IsGameScene(std::string(kMainMenuScene)));
   EXPECT_FALSE(IsGameScene("MainMenu"));

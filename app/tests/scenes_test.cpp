@@ -4,20 +4,21 @@
 
 #include <set>
 
+#include "app/minigames.h"
 #include "app/tests/app_test_util.h"
 #include "platform/render/texture.h"
 
 namespace cloudhop {
-void PrintTo(const MinigameEntry& game, std::ostream* os) { *os << game.buttonName << " -> " << game.scene; }
+void PrintTo(const MinigameRow& game, std::ostream* os) { *os << game.buttonName << " -> " << game.scene; }
 }  // namespace cloudhop
 
 namespace cloudhop::testing {
 namespace {
 
-class MenuButton : public ::testing::TestWithParam<MinigameEntry> {};
+class MenuButton : public ::testing::TestWithParam<MinigameRow> {};
 
 TEST_P(MenuButton, OpensItsMinigameAfterTheMenusFade) {
-  const MinigameEntry game_ = GetParam();
+  const MinigameRow game_ = GetParam();
   TestGame game(Quick());
   game.Start(kMainMenuScene);
   game.StepSeconds(0.5f);  // the menu's own fade-in

@@ -9,13 +9,13 @@
 #include "games/labyrinth/lb_game_manager.h"
 #include "platform/anim/anim.h"
 #include "platform/audio/audio_source.h"
-#include "platform/prefs/prefs.h"
 #include "platform/render/render.h"
 #include "platform/tween/engine_tweens.h"
 #include "platform/ui/ui.h"
 #include "services/audio/audio_manager.h"
 #include "services/behaviours/palette.h"
 #include "services/behaviours/scene_kit.h"
+#include "services/minigame/minigame_link.h"
 
 namespace cloudhop {
 
@@ -43,6 +43,7 @@ constexpr int kGoalEffectOrder = 4;
 constexpr int kConfettiOrder = 5;
 constexpr int kCelebrationOrder = 10;
 constexpr int kTutorialOrder = 20;
+constexpr int kTopBarOrder = 21;
 
 // The maze area in reference units: the grid's insets from the canvas edges.
 constexpr float kGridSide = 60, kGridTop = 250, kGridBottom = 470, kGridPadding = 20;
@@ -58,19 +59,10 @@ struct Art {
   std::vector<std::shared_ptr<Texture>> confetti, celebrations;
   std::shared_ptr<const engine::AnimatorController> ballAnimator;
   std::shared_ptr<const AnimationClip> goalPulse, swipeDemo, tapDemo, tapBall;
-  engine::AudioClipPtr music, swipe, arrive, click, cheer, applause;
+  engine::AudioClipPtr swipe, arrive, click, cheer, applause;
 };
 
 // ---- small building helpers ----
-
-GameObject* Stretched(const std::string& name, GameObject* parent, Vec2 anchorMin = {0, 0}, Vec2 anchorMax = {1, 1}) {
-  GameObject* o = Ui(name, parent);
-  RectTransform& rt = Rt(o);
-  rt.SetAnchors(anchorMin, anchorMax);
-  rt.SetOffsetMin({0, 0});
-  rt.SetOffsetMax({0, 0});
-  return o;
-}
 
 // ---- content behaviours ----
 
@@ -175,7 +167,9 @@ class TutorialShow : public engine::Behaviour {
   }
 };
 
-// The first visit explains the game before its first maze; later visits play at once.
+// The first visit explains the game before its first maze; later visits play
+// at once. The tune starts with the scene either way, so the menu's does not
+// play on under the tutorial.
 class StartLabyrinth : public engine::Behaviour {
  public:
   Handle<LB_GameManager> manager;
@@ -183,7 +177,9 @@ class StartLabyrinth : public engine::Behaviour {
  protected:
   void Start() override {
     if (!manager) return;
-    if (engine::Prefs::GetInt(LB_GameManager::PP_ColorMaster, 0) == 0)
+    if (AudioManager* audio = AudioManager::Instance(); audio && manager->musicLoop)
+      audio->PlayMusic(manager->musicLoop, 1);
+    if (minigame::IsFirstTime(LB_GameManager::PP_ColorMaster))
       manager->OpenTutorial();
     else
       manager->LoadGame();
@@ -304,7 +300,6 @@ Art LoadArt() {
   a.swipeDemo = SwipeDemo();
   a.tapDemo = TapDemo();
   a.tapBall = TapBall();
-  a.music = engine::AudioClips::Load("sounds/music/labyrinth");
   a.swipe = engine::AudioClips::Load("sounds/whoosh");
   a.arrive = engine::AudioClips::Load("sounds/arrive");
   a.click = engine::AudioClips::Load("sounds/click");
@@ -467,25 +462,6 @@ GameObject* MakeBall(GameObject* parent, const Art& art) {
 
 // ---- the scene's parts ----
 
-GameObject* MakeCamera(engine::Engine& e) {
-  GameObject* o = e.CreateObject("Main Camera");
-  o->SetTag("MainCamera");
-  auto* camera = o->AddComponent<engine::Camera>();
-  camera->orthographicSize = 5;
-  camera->backgroundColor = kSky;
-  return o;
-}
-
-GameObject* MakeCanvas(engine::Engine& e, engine::Camera* camera) {
-  GameObject* o = e.CreateObject("Canvas");
-  engine::EnsureRectTransform(*o);
-  engine::CanvasSettings s;
-  s.renderMode = engine::RenderMode::ScreenSpaceCamera;
-  auto* canvas = o->AddComponent<engine::Canvas>(s);
-  canvas->worldCamera = camera;
-  return o;
-}
-
 GameObject* MakeGrid(GameObject* canvas, const Art& art) {
   GameObject* board = Stretched("Board", canvas);
   Rt(board).Stretch({kGridSide - kBoardMargin, kGridBottom - kBoardMargin},
@@ -600,33 +576,14 @@ GameObject* MakeTutorial(GameObject* canvas, LB_GameManager* manager, const Art&
   return layer;
 }
 
-GameObject* MakeTopBar(GameObject* canvas, LB_GameManager* manager, const Art& art) {
-  Handle<LB_GameManager> target = manager;
-  GameObject* home = Placed("HomeButton", canvas, {0, 1}, {36 + 90, -(36 + 90)}, {180, 180});
-  RoundButton(home, art.home)->onClick.Add([target] {
-    if (target) target->GoToMainMenu();
-  });
-  GameObject* help = Placed("HelpButton", canvas, {1, 1}, {-(36 + 90), -(36 + 90)}, {180, 180});
-  RoundButton(help, art.help)->onClick.Add([target] {
-    if (target) target->OpenTutorial();
-  });
-  return home;
-}
-
-void EnsureSystems(engine::Engine& e) {
-  if (!e.FindSystem<engine::TweenSystem>()) e.AddSystem<engine::TweenSystem>();
-  engine::UiSystem::Ensure(e);
-  engine::EventSystem::Ensure(e);
-}
-
 }  // namespace
 
-void BuildLabyrinthScene(engine::Engine& e) {
-  EnsureSystems(e);
+void BuildLabyrinthScene(engine::Engine& e, const MinigameRow& row) {
+  EnsureSceneSystems(e);
   auto art = std::make_shared<const Art>(LoadArt());
 
-  auto* camera = MakeCamera(e)->GetComponent<engine::Camera>();
-  GameObject* canvas = MakeCanvas(e, camera);
+  engine::Camera* camera = SceneCamera(e, kSky);
+  GameObject* canvas = RootCanvas(e, camera);
   Picture(Stretched("Background", canvas), art->garden, Color::White(), false);
   GameObject* grid = MakeGrid(canvas, *art);
 
@@ -647,20 +604,23 @@ void BuildLabyrinthScene(engine::Engine& e) {
   s.celebration = celebration;
   s.victoryEffect = victory;
   s.debug = debugText;
-  s.musicLoop = art->music;
+  s.musicLoop = engine::AudioClips::Load(row.music);
   s.swipeClip = art->swipe;
   s.arraiveClip = art->arrive;
   s.buttonClip = art->click;
 
   GameObject* managerObject = e.CreateObject("LabyrinthManager");
   auto* manager = managerObject->AddComponent<LB_GameManager>(s);
-  MakeTopBar(canvas, manager, *art);
+  Handle<LB_GameManager> target = manager;
+  AddHelpButton(canvas, art->help, [target] {
+    if (target) target->OpenTutorial();
+  });
   manager->Tutorial = MakeTutorial(canvas, manager, *art);
+  // Home stays above the tutorial and the celebration: a child can always leave.
+  AddHomeButton(TopBarLayer(canvas, kTopBarOrder), art->home, [target] {
+    if (target) target->GoToMainMenu();
+  });
   managerObject->AddComponent<StartLabyrinth>()->manager = manager;
-}
-
-void RegisterLabyrinthScene(engine::Engine& engine) {
-  engine.RegisterScene(kLabyrinthScene, [&engine](engine::Scene&) { BuildLabyrinthScene(engine); });
 }
 
 }  // namespace cloudhop

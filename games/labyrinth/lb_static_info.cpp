@@ -1,20 +1,16 @@
 #include "games/labyrinth/lb_static_info.h"
 
-#include "games/labyrinth/lb_shell.h"
-#include "platform/prefs/prefs.h"
+#include "services/minigame/minigame_link.h"
 
 namespace cloudhop {
 
+std::string LB_StaticInfo::LevelKey() { return minigame::LevelKey(LB_gameID); }
+
 int LB_StaticInfo::LoadLvlNum() {
-  targetLevel = engine::Prefs::GetInt(LevelKey(), 0);
+  targetLevel = minigame::LoadLevel(LB_gameID);
   return targetLevel;
 }
 
-void LB_StaticInfo::SaveLevel(int currentLevel) { engine::Prefs::SetInt(LevelKey(), currentLevel); }
-
-LB_ShellHooks& LabyrinthShell() {
-  static LB_ShellHooks hooks;
-  return hooks;
-}
+void LB_StaticInfo::SaveLevel(int currentLevel) { minigame::SaveLevel(LB_gameID, currentLevel); }
 
 }  // namespace cloudhop

@@ -22,7 +22,7 @@ struct LB_StaticInfo {
   static inline int targetLevel = 0;
 
   // "game398"
-  static std::string LevelKey() { return std::string(PP_Game) + std::to_string(LB_gameID); }
+  static std::string LevelKey();
   // Reads the stored level (0 when none) into targetLevel and returns it.
   static int LoadLvlNum();
   static void SaveLevel(int currentLevel);

@@ -10,7 +10,6 @@
 #include "games/pairs_of_cards/pc_tutorial_script.h"
 #include "platform/anim/anim.h"
 #include "platform/audio/audio_source.h"
-#include "platform/prefs/prefs.h"
 #include "platform/render/render.h"
 #include "platform/tween/engine_tweens.h"
 #include "platform/ui/ui.h"
@@ -19,6 +18,7 @@
 #include "services/behaviours/palette.h"
 #include "services/behaviours/scene_kit.h"
 #include "services/celebration/celebration_content.h"
+#include "services/minigame/minigame_link.h"
 
 namespace cloudhop {
 
@@ -41,6 +41,7 @@ using namespace kit;
 // Nested canvases above the game: effects of the game canvas draw beneath them.
 constexpr int kTutorialOrder = 10;
 constexpr int kFadeOrder = 20;
+constexpr int kTopBarOrder = kIntroLayerOrder + 1;  // above the opening, below the celebration
 
 // The card grid's sizes are small numbers from the level table; the board
 // shows them this much larger, so even 14 cards stay big enough for a finger.
@@ -56,26 +57,10 @@ struct Art {
   std::vector<std::shared_ptr<Texture>> confetti;
   std::shared_ptr<const engine::AnimatorController> card, shake, howToPlay;
   std::shared_ptr<const AnimationClip> fade;
-  engine::AudioClipPtr music, flip, pair, boop, win, cheer;
+  engine::AudioClipPtr flip, pair, boop, win, cheer;
 };
 
 // ---- small building helpers ----
-
-GameObject* Stretched(const std::string& name, GameObject* parent, Vec2 insetMin = {}, Vec2 insetMax = {}) {
-  GameObject* o = Ui(name, parent);
-  RectTransform& rt = Rt(o);
-  rt.SetAnchors({0, 0}, {1, 1});
-  rt.SetPivot({0.5f, 0.5f});
-  rt.Stretch(insetMin, insetMax);
-  return o;
-}
-
-void NestedCanvas(GameObject* o, int order) {
-  engine::CanvasSettings s;
-  s.overrideSorting = true;
-  s.sortingOrder = order;
-  o->AddComponent<engine::Canvas>(s);
-}
 
 void Play(const engine::AudioClipPtr& clip, float volume = 1) {
   if (!clip) return;
@@ -126,7 +111,7 @@ class StartPairs : public engine::Behaviour {
     if (AudioManager* audio = AudioManager::Instance(); audio && music) audio->PlayMusic(music, kMusicVolume);
     if (!manager) co_return;
     manager->IntroFinished();
-    if (engine::Prefs::GetInt(manager->PP_ColorMaster, 0) == 0 && route) route->Open(true);
+    if (minigame::IsFirstTime(manager->PP_ColorMaster) && route) route->Open(true);
   }
 };
 
@@ -341,7 +326,6 @@ Art LoadArt() {
   a.shake = ShakeAnimator();
   a.howToPlay = HowToPlayAnimator();
   a.fade = FadeClip();
-  a.music = engine::AudioClips::Load("sounds/music/pairs");
   a.flip = engine::AudioClips::Load("sounds/flip");
   a.pair = engine::AudioClips::Load("sounds/chime");
   a.boop = engine::AudioClips::Load("sounds/boop");
@@ -464,26 +448,11 @@ GameObject* MakeCard(GameObject* parent, const Art& art) {
 
 // ---- the scene's parts ----
 
-GameObject* MakeCamera(engine::Engine& e) {
-  GameObject* o = e.CreateObject("Main Camera");
-  o->SetTag("MainCamera");
-  auto* camera = o->AddComponent<engine::Camera>();
-  camera->backgroundColor = Color::Hex(0x8FD3FF);
-  return o;
-}
-
-GameObject* MakeCanvas(engine::Engine& e) {
-  GameObject* o = e.CreateObject("Canvas");
-  engine::EnsureRectTransform(*o);
-  o->AddComponent<engine::Canvas>();
-  return o;
-}
-
 struct GameLayer {
   GameObject* layer;
   GameObject* container;
   engine::Animator* shake;
-  GameObject *sparkles, *confetti, *victory, *home, *help;
+  GameObject *sparkles, *confetti, *victory, *help;
 };
 
 GameLayer MakeGame(GameObject* canvas, const Art& art) {
@@ -495,7 +464,7 @@ GameLayer MakeGame(GameObject* canvas, const Art& art) {
   g.shake = shaker->AddComponent<engine::Animator>(engine::AnimatorSettings{.controller = art.shake});
   shaker->AddComponent<ShakeSound>()->clip = art.boop;
 
-  GameObject* area = Stretched("PlayArea", shaker, {40, kBoardBottom}, {40, kBoardTop});
+  GameObject* area = Stretched("PlayArea", shaker, {0, 0}, {1, 1}, {40, kBoardBottom}, {40, kBoardTop});
   GameObject* board = Placed("Board", area, {0.5f, 0.5f}, {0, 0},
                              {1000 / kBoardScale, (1920 - kBoardTop - kBoardBottom) / kBoardScale});
   board->transform().SetLocalScale({kBoardScale, kBoardScale, 1});
@@ -507,8 +476,6 @@ GameLayer MakeGame(GameObject* canvas, const Art& art) {
 
   g.sparkles = PairSparkles(g.layer, art);
 
-  g.home = Placed("Home", g.layer, {0, 1}, {140, -150}, {192, 192});
-  g.help = Placed("Help", g.layer, {1, 1}, {-140, -150}, {192, 192});
   g.confetti = Confetti(g.layer, art);
   g.victory = Victory(g.layer, art);
   return g;
@@ -533,7 +500,7 @@ struct TutorialLayer {
 
 TutorialLayer MakeTutorial(GameObject* canvas, const Art& art) {
   GameObject* layer = Stretched("Tutorial", canvas);
-  NestedCanvas(layer, kTutorialOrder);
+  AddNestedCanvas(layer, kTutorialOrder);
   GameObject* dim = Stretched("Dim", layer);
   auto* dimImage = dim->AddComponent<Image>(nullptr, Color(kInk.r, kInk.g, kInk.b, 0.55f));
   dimImage->raycastTarget = true;  // the game below takes no touches
@@ -576,7 +543,7 @@ TutorialLayer MakeTutorial(GameObject* canvas, const Art& art) {
 
 GameObject* MakeFade(GameObject* canvas, const Art& art) {
   GameObject* fade = Stretched("FadeInOut", canvas);
-  NestedCanvas(fade, kFadeOrder);
+  AddNestedCanvas(fade, kFadeOrder);
   auto* image = fade->AddComponent<Image>(nullptr, Color(kSkyLight.r, kSkyLight.g, kSkyLight.b, 0));
   image->raycastTarget = true;  // no taps while the screen changes
   fade->AddComponent<PC_FadeFunctions>();
@@ -596,22 +563,16 @@ GameObject* MakeLevelSelector(GameObject* canvas) {
   return layer;
 }
 
-void EnsureSystems(engine::Engine& e) {
-  if (!e.FindSystem<engine::TweenSystem>()) e.AddSystem<engine::TweenSystem>();
-  engine::UiSystem::Ensure(e);
-  engine::EventSystem::Ensure(e);
-  engine::EffectsSystem::For(e);
-}
-
 }  // namespace
 
-void BuildPairsOfCardsScene(engine::Engine& e, const PairsOfCardsSceneOptions& options) {
-  EnsureSystems(e);
+void BuildPairsOfCardsScene(engine::Engine& e, const MinigameRow& row, const PairsOfCardsSceneOptions& options) {
+  EnsureSceneSystems(e);
+  engine::EffectsSystem::For(e);
   engine::BuildScope build(e);
   auto art = std::make_shared<const Art>(LoadArt());
 
-  MakeCamera(e);
-  GameObject* canvas = MakeCanvas(e);
+  SceneCamera(e, Color::Hex(0x8FD3FF));
+  GameObject* canvas = RootCanvas(e);
   GameObject* levelSelector = MakeLevelSelector(canvas);
   GameLayer game = MakeGame(canvas, *art);
   TutorialLayer tutorial = MakeTutorial(canvas, *art);
@@ -640,10 +601,12 @@ void BuildPairsOfCardsScene(engine::Engine& e, const PairsOfCardsSceneOptions& o
 
   Handle<PC_GameManager> target = manager;
   Handle<TutorialRoute> route = tutorial.route;
-  RoundButton(game.home, art->home)->onClick.Add([target] {
+  // Home sits above the opening, the tutorial and the fades: a child can leave at any moment.
+  AddHomeButton(TopBarLayer(canvas, kTopBarOrder), art->home, [target] {
     if (target) target->GoToMainMenu();
   });
-  RoundButton(game.help, art->help)->onClick.Add([route] {
+  // Help belongs to the game: it shows and hides with the game layer.
+  AddHelpButton(game.layer, art->help, [route] {
     if (route) route->Open(false);
   });
 
@@ -655,11 +618,7 @@ void BuildPairsOfCardsScene(engine::Engine& e, const PairsOfCardsSceneOptions& o
     Handle<GameIntroManager> intro = BuildIntro(e, DefaultIntro());
     start->introFinished = [intro] { return !intro || intro->IntroFinished(); };
   }
-  start->music = art->music;
-}
-
-void RegisterPairsOfCardsScene(engine::Engine& engine) {
-  engine.RegisterScene(kPairsOfCardsScene, [&engine](engine::Scene&) { BuildPairsOfCardsScene(engine); });
+  start->music = engine::AudioClips::Load(row.music);
 }
 
 }  // namespace cloudhop

@@ -1,17 +1,16 @@
 #include "games/pairs_of_cards/pc_static_info.h"
 
-#include "platform/prefs/prefs.h"
+#include "services/minigame/minigame_link.h"
 
 namespace cloudhop {
 
+std::string PC_StaticInfo::LevelKey() { return minigame::LevelKey(PC_gameID); }
+
 int PC_StaticInfo::LoadLvlNum() {
-  targetLevel = engine::Prefs::GetInt(LevelKey(), 0);
+  targetLevel = minigame::LoadLevel(PC_gameID);
   return targetLevel;
 }
 
-void PC_StaticInfo::SaveLevel(int _level) {
-  engine::Prefs::SetInt(LevelKey(), _level);
-  engine::Prefs::Save();
-}
+void PC_StaticInfo::SaveLevel(int _level) { minigame::SaveLevel(PC_gameID, _level); }
 
 }  // namespace cloudhop

@@ -11,7 +11,7 @@ struct PC_StaticInfo {
   static constexpr std::string_view PP_Game = "game";
   static inline int targetLevel = 0;
 
-  static std::string LevelKey() { return std::string(PP_Game) + std::to_string(PC_gameID); }
+  static std::string LevelKey();
   // Reads the stored index into targetLevel and returns it.
   static int LoadLvlNum();
   // Stores the index and commits the store, so a won level is never lost.

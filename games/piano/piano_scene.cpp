@@ -67,17 +67,6 @@ struct Art {
 
 // ---- small building helpers ----
 
-// Stretched over the anchors' span, less the insets (left/bottom, right/top).
-GameObject* Stretched(const std::string& name, GameObject* parent, Vec2 anchorMin = {0, 0}, Vec2 anchorMax = {1, 1},
-                      Vec2 insetMin = {}, Vec2 insetMax = {}) {
-  GameObject* o = Ui(name, parent);
-  RectTransform& rt = Rt(o);
-  rt.SetAnchors(anchorMin, anchorMax);
-  rt.SetOffsetMin(insetMin);
-  rt.SetOffsetMax({-insetMax.x, -insetMax.y});
-  return o;
-}
-
 // ---- content behaviours ----
 
 // Two fingers play two keys: whatever the scene before asked for, the piano takes every finger.
@@ -306,13 +295,13 @@ GameObject* MakeNota(GameObject* strip, const Art& art) {
   return o;
 }
 
-struct TopBar {
+struct SongBar {
   GameObject *start = nullptr, *stop = nullptr;
   std::vector<Handle<engine::Animator>> gloms;
 };
 
-TopBar MakeTopBar(GameObject* canvas, const Art& art) {
-  TopBar bar;
+SongBar MakeTopBar(GameObject* canvas, const Art& art) {
+  SongBar bar;
   GameObject* top = Stretched("TopBar", canvas, {0, 1}, {1, 1}, {0, -kTopBar}, {0, 0});
   bar.start = Placed("StartSongButton", top, {1, 1}, {-(40 + 105), -(40 + 105)}, {210, 210});
   bar.stop = Placed("StopSongButton", top, {1, 1}, {-(40 + 105), -(40 + 105)}, {210, 210});
@@ -347,12 +336,6 @@ GameObject* MakeCelebration(GameObject* canvas, std::vector<Handle<engine::Anima
   return layer;
 }
 
-void EnsureSystems(engine::Engine& e) {
-  if (!e.FindSystem<engine::TweenSystem>()) e.AddSystem<engine::TweenSystem>();
-  engine::UiSystem::Ensure(e);
-  engine::EventSystem::Ensure(e);
-}
-
 }  // namespace
 
 std::vector<std::string> PianoKeyNames() {
@@ -378,20 +361,18 @@ const std::vector<PianoSong>& PianoSongs() {
   return songs;
 }
 
-void BuildPianoScene(engine::Engine& e) {
-  EnsureSystems(e);
+void BuildPianoScene(engine::Engine& e, const MinigameRow&) {
+  EnsureSceneSystems(e);
   engine::BuildScope build(e);
   auto art = std::make_shared<const Art>(LoadArt());
 
-  GameObject* canvas = e.CreateObject("Canvas");
-  engine::EnsureRectTransform(*canvas);
-  canvas->AddComponent<engine::Canvas>();
+  GameObject* canvas = RootCanvas(e);
   Picture(Stretched("Background", canvas), art->sky, Color::White(), false);
 
   GameObject* stage = Stretched("Stage", canvas, {0, 0}, {1, 1}, {0, kBottomMargin}, {0, kTopBar});
   Score score = MakeScore(stage, *art);
   Keyboard keyboard = MakeKeyboard(stage, *art);
-  TopBar bar = MakeTopBar(canvas, *art);
+  SongBar bar = MakeTopBar(canvas, *art);
 
   BuildParticlesLayer(e);
 
@@ -425,14 +406,9 @@ void BuildPianoScene(engine::Engine& e) {
   });
   for (GameObject* b : {bar.start, bar.stop}) b->AddComponent<ButtonPlayClip>(art->click);
   bar.stop->SetActive(false);
-  GameObject* home = Placed("HomeButton", canvas, {0, 1}, {40 + 90, -(40 + 90)}, {180, 180});
-  RoundButton(home, art->home)->onClick.Add([target] {
+  AddTopBar(canvas, art->home, [target] {
     if (target) target->GoToMainMenu();
   });
-}
-
-void RegisterPianoScene(engine::Engine& engine) {
-  engine.RegisterScene(kPianoScene, [&engine](engine::Scene&) { BuildPianoScene(engine); });
 }
 
 }  // namespace cloudhop

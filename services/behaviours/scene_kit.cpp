@@ -1,5 +1,8 @@
 #include "services/behaviours/scene_kit.h"
 
+#include "platform/render/camera.h"
+#include "platform/tween/engine_tweens.h"
+
 namespace cloudhop::kit {
 
 engine::RectTransform& Rt(engine::GameObject* object) { return engine::EnsureRectTransform(*object); }
@@ -45,6 +48,79 @@ void AddNestedCanvas(engine::GameObject* o, int order) {
   s.overrideSorting = true;
   s.sortingOrder = order;
   o->AddComponent<engine::Canvas>(s);
+}
+
+engine::GameObject* Stretched(const std::string& name, engine::GameObject* parent, engine::Vec2 anchorMin,
+                              engine::Vec2 anchorMax, engine::Vec2 insetMin, engine::Vec2 insetMax) {
+  engine::GameObject* o = Ui(name, parent);
+  engine::RectTransform& rt = Rt(o);
+  rt.SetAnchors(anchorMin, anchorMax);
+  rt.SetPivot({0.5f, 0.5f});
+  rt.SetOffsetMin(insetMin);
+  rt.SetOffsetMax({-insetMax.x, -insetMax.y});
+  return o;
+}
+
+engine::Camera* SceneCamera(engine::Engine& engine, engine::Color background) {
+  engine::GameObject* o = engine.CreateObject("Main Camera");
+  o->SetTag("MainCamera");
+  auto* camera = o->AddComponent<engine::Camera>();
+  camera->orthographicSize = 5;
+  camera->backgroundColor = background;
+  return camera;
+}
+
+engine::GameObject* RootCanvas(engine::Engine& engine, engine::Camera* camera) {
+  engine::GameObject* o = engine.CreateObject("Canvas");
+  engine::EnsureRectTransform(*o);
+  engine::CanvasSettings s;
+  if (camera) s.renderMode = engine::RenderMode::ScreenSpaceCamera;
+  auto* canvas = o->AddComponent<engine::Canvas>(s);
+  canvas->worldCamera = camera;
+  return o;
+}
+
+void EnsureSceneSystems(engine::Engine& engine) {
+  if (!engine.FindSystem<engine::TweenSystem>()) engine.AddSystem<engine::TweenSystem>();
+  engine::UiSystem::Ensure(engine);
+  engine::EventSystem::Ensure(engine);
+}
+
+namespace {
+
+engine::GameObject* TopBarButton(const char* name, engine::GameObject* parent, float side,
+                                 std::shared_ptr<engine::Texture> picture, std::function<void()> onClick) {
+  constexpr float kCentre = kTopBarMargin + kTopBarButton / 2;
+  engine::GameObject* o =
+      Placed(name, parent, {side, 1}, {side == 0 ? kCentre : -kCentre, -kCentre}, {kTopBarButton, kTopBarButton});
+  RoundButton(o, std::move(picture))->onClick.Add(std::move(onClick));
+  return o;
+}
+
+}  // namespace
+
+engine::GameObject* TopBarLayer(engine::GameObject* canvas, int order) {
+  engine::GameObject* layer = Stretched("TopBar", canvas);
+  AddNestedCanvas(layer, order);
+  return layer;
+}
+
+engine::GameObject* AddHomeButton(engine::GameObject* parent, std::shared_ptr<engine::Texture> picture,
+                                  std::function<void()> onClick) {
+  return TopBarButton("Home", parent, 0, std::move(picture), std::move(onClick));
+}
+
+engine::GameObject* AddHelpButton(engine::GameObject* parent, std::shared_ptr<engine::Texture> picture,
+                                  std::function<void()> onClick) {
+  return TopBarButton("Help", parent, 1, std::move(picture), std::move(onClick));
+}
+
+TopBar AddTopBar(engine::GameObject* parent, std::shared_ptr<engine::Texture> home, std::function<void()> onHome,
+                 std::shared_ptr<engine::Texture> help, std::function<void()> onHelp) {
+  TopBar bar;
+  bar.home = AddHomeButton(parent, std::move(home), std::move(onHome));
+  if (onHelp) bar.help = AddHelpButton(parent, std::move(help), std::move(onHelp));
+  return bar;
 }
 
 }  // namespace cloudhop::kit

@@ -1,6 +1,8 @@
 #pragma once
 // Small builders for scenes made of UI rectangles, shared by the minigames'
-// scene builders. Positions and sizes are canvas units.
+// scene builders. Positions and sizes are canvas units of the 1080 x 1920
+// reference, from the anchor point, y up.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -8,6 +10,11 @@
 #include "platform/ui/ui.h"
 
 namespace cloudhop::kit {
+
+// The top bar of every minigame: "Home" at the top-left corner and "Help" at
+// the top-right, kTopBarButton across, kTopBarMargin from both edges.
+inline constexpr float kTopBarButton = 180;
+inline constexpr float kTopBarMargin = 36;
 
 engine::RectTransform& Rt(engine::GameObject* object);
 engine::GameObject* Ui(const std::string& name, engine::GameObject* parent);
@@ -23,5 +30,31 @@ engine::Image* Sliced(engine::GameObject* object, std::shared_ptr<engine::Textur
 engine::Button* RoundButton(engine::GameObject* object, std::shared_ptr<engine::Texture> texture);
 // A canvas inside a canvas that draws at its own sorting order.
 void AddNestedCanvas(engine::GameObject* object, int order);
+// Over the anchors' span, less the insets (left/bottom, right/top), inwards.
+engine::GameObject* Stretched(const std::string& name, engine::GameObject* parent, engine::Vec2 anchorMin = {0, 0},
+                              engine::Vec2 anchorMax = {1, 1}, engine::Vec2 insetMin = {}, engine::Vec2 insetMax = {});
+
+// The scene's camera, tagged "MainCamera", 5 world units to the top edge.
+engine::Camera* SceneCamera(engine::Engine& engine, engine::Color background);
+// The scene's root canvas "Canvas": drawn by `camera` when given, else over the screen.
+engine::GameObject* RootCanvas(engine::Engine& engine, engine::Camera* camera = nullptr);
+// Tweens, UI layout and pointer events, each added when the engine has none yet.
+void EnsureSceneSystems(engine::Engine& engine);
+
+struct TopBar {
+  engine::GameObject* home = nullptr;
+  engine::GameObject* help = nullptr;  // nullptr when the game has no help
+};
+// "TopBar": a full-screen layer drawn at `order` over its canvas, for a home
+// button that must stay above openings, tutorials and fades.
+engine::GameObject* TopBarLayer(engine::GameObject* canvas, int order);
+// "Home" and "Help" at their places on `parent`.
+engine::GameObject* AddHomeButton(engine::GameObject* parent, std::shared_ptr<engine::Texture> picture,
+                                  std::function<void()> onClick);
+engine::GameObject* AddHelpButton(engine::GameObject* parent, std::shared_ptr<engine::Texture> picture,
+                                  std::function<void()> onClick);
+// The home button and, when `onHelp` is given, the help button, on `parent`.
+TopBar AddTopBar(engine::GameObject* parent, std::shared_ptr<engine::Texture> home, std::function<void()> onHome,
+                 std::shared_ptr<engine::Texture> help = nullptr, std::function<void()> onHelp = nullptr);
 
 }  // namespace cloudhop::kit

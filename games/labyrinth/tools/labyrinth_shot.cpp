@@ -65,9 +65,9 @@ int main(int argc, char** argv) {
       return 1;
     }
     e.AddSystem<engine::InputSystem>();
-    cloudhop::RegisterLabyrinthScene(e);
-    e.RegisterScene(cloudhop::LB_GameManager::kMainMenuScene, [](engine::Scene&) {});
-    e.LoadFirstScene(cloudhop::kLabyrinthScene);
+    cloudhop::minigame::RegisterRow(e, cloudhop::kLabyrinthRow);
+    e.RegisterScene(std::string(cloudhop::kMainMenuScene), [](engine::Scene&) {});
+    e.LoadFirstScene(std::string(cloudhop::kLabyrinthRow.scene));
     engine::GameObject* audio = e.CreateObject("AudioManager");
     e.DontDestroyOnLoad(audio);
     audio->AddComponent<cloudhop::AudioManager>();

@@ -104,9 +104,10 @@ int main(int argc, char** argv) {
     auto& input = e.AddSystem<engine::InputSystem>();
     // Without the opening unless asked, so SECONDS count from the game's start.
     const cloudhop::PairsOfCardsSceneOptions options{.playIntro = mode == "intro"};
-    e.RegisterScene(cloudhop::kPairsOfCardsScene,
-                    [&e, options](engine::Scene&) { cloudhop::BuildPairsOfCardsScene(e, options); });
-    e.LoadFirstScene(cloudhop::kPairsOfCardsScene);
+    const cloudhop::MinigameRow& row = cloudhop::kPairsOfCardsRow;
+    e.RegisterScene(std::string(row.scene),
+                    [&e, &row, options](engine::Scene&) { cloudhop::BuildPairsOfCardsScene(e, row, options); });
+    e.LoadFirstScene(std::string(row.scene));
     const int frames = static_cast<int>(seconds / kFrame);
     for (int i = 0; i < frames; ++i) e.Step(kFrame);
     if (mode == "play") TurnPairAndOne(e, input);

@@ -77,12 +77,12 @@ int main(int argc, char** argv) {
       return 1;
     }
     auto& input = e.AddSystem<engine::InputSystem>();
-    cloudhop::RegisterPianoScene(e);
-    e.RegisterScene(cloudhop::Partitura::kMainMenuScene, [](engine::Scene&) {});
+    cloudhop::minigame::RegisterRow(e, cloudhop::kPianoRow);
+    e.RegisterScene(std::string(cloudhop::kMainMenuScene), [](engine::Scene&) {});
     engine::GameObject* audio = e.CreateObject("AudioManager");
     e.DontDestroyOnLoad(audio);
     audio->AddComponent<cloudhop::AudioManager>();
-    e.LoadFirstScene(cloudhop::kPianoScene);
+    e.LoadFirstScene(std::string(cloudhop::kPianoRow.scene));
 
     Steps(e, 0.5f);
     auto* piano = e.FindObjectOfType<cloudhop::Partitura>();
