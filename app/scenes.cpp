@@ -8,7 +8,6 @@
 #include "app/minigames.h"
 #include "app/scene_flow.h"
 #include "app/splash.h"
-#include "app/ui_kit.h"
 #include "platform/anim/anim.h"
 #include "platform/audio/audio_source.h"
 #include "platform/tween/engine_tweens.h"
@@ -20,6 +19,13 @@
 #include "services/texts/set_text.h"
 
 namespace cloudhop {
+
+using kit::Anchor;
+using kit::kCentre;
+using kit::kTopLeft;
+using kit::Node;
+using kit::Stretched;
+
 namespace {
 
 constexpr std::string_view kClick = "sounds/click";
@@ -83,8 +89,8 @@ std::shared_ptr<const engine::AnimationClip> LogoClip() {
 
 engine::GameObject* LogoPart(engine::GameObject* logo, std::string name, SDL_Rect window, float y) {
   engine::GameObject* part =
-      ui::PlaceFromCentre(ui::Node(logo, std::move(name)), 0, y, window.w * kLogoScale, window.h * kLogoScale);
-  engine::Image* image = ui::Picture(part, "brand/logo_pimola", false);
+      Anchor(Node(logo, std::move(name)), kCentre, {0, y}, {window.w * kLogoScale, window.h * kLogoScale});
+  engine::Image* image = kit::Picture(part, "brand/logo_pimola", false);
   image->sourceRect = window;
   return part;
 }
@@ -113,19 +119,19 @@ void RegisterScenes(engine::Engine& engine, const ShellContent& content) {
 // ---- splash ----
 
 void BuildSplashScene(engine::Engine& engine, const ShellContent& content) {
-  ui::InstallUiColorTargets();
+  kit::InstallUiColorTargets();
   engine.CreateObject("LaunchSettings")->AddComponent<LaunchSettings>();
-  ui::MainCamera(engine, ui::kSkyLight);
+  kit::SceneCamera(engine, palette::kSkyLight);
 
-  engine::Canvas* canvas = ui::RootCanvas(engine, "SplashCanvas");
+  engine::Canvas* canvas = kit::RootCanvas(engine, "SplashCanvas");
   canvas->renderMode = engine::RenderMode::ScreenSpaceCamera;
   canvas->gameObject().AddComponent<AutoAsignCamera>();
   engine::GameObject* root = &canvas->gameObject();
-  ui::Picture(ui::Stretch(ui::Node(root, "Sky")), "brand/splash_sky", false);
+  kit::Picture(Stretched("Sky", root), "brand/splash_sky", false);
 
-  engine::GameObject* logo = ui::PlaceCentre(ui::Node(root, "Logo"), 540, 860, kLogoW, kLogoH);
-  engine::GameObject* shine = ui::PlaceFromCentre(ui::Node(logo, "Shine"), 0, kShineY, 460, 460);
-  ui::Picture(shine, "fx/shine")->color = engine::Color::Hex(0xFFF3B0, 0);
+  engine::GameObject* logo = Anchor(Node(root, "Logo"), kTopLeft, {540, -860}, {kLogoW, kLogoH});
+  engine::GameObject* shine = Anchor(Node(logo, "Shine"), kCentre, {0, kShineY}, {460, 460});
+  kit::Picture(shine, "fx/shine")->color = engine::Color::Hex(0xFFF3B0, 0);
   LogoPart(logo, "Sun", {0, 0, 1024, kSunRows}, kSunY)->transform().SetLocalScale({0.2f, 0.2f, 1});
   LogoPart(logo, "Name", {0, kSunRows, 1024, 512 - kSunRows}, kNameY)->GetComponent<engine::Image>()->color.a = 0;
 
@@ -137,8 +143,8 @@ void BuildSplashScene(engine::Engine& engine, const ShellContent& content) {
       SplashPimolaSettings{.sceneToGo = std::string(kMainMenuScene), .audioSource = jingle});
   logo->AddComponent<engine::Animation>(engine::AnimationSettings{.clips = {LogoClip()}});
 
-  engine::GameObject* version = ui::PlaceCentre(ui::Node(root, "Version"), 540, 1850, 600, 60);
-  ui::Label(version, "", 34, engine::Color::Hex(0x2B2D42, 0.55f), false);
+  engine::GameObject* version = Anchor(Node(root, "Version"), kTopLeft, {540, -1850}, {600, 60});
+  kit::Label(version, "", 34, engine::Color::Hex(0x2B2D42, 0.55f), false);
   version->AddComponent<BuildVersionText>();
 }
 
@@ -151,7 +157,7 @@ void PlaceholderGame::Start() {
 void PlaceholderGame::GoHome() { minigame::GoHome(gameObject().engine(), Click()); }
 
 void BuildPlaceholderGame(engine::Engine& engine, const MinigameRow& game) {
-  ui::MainCamera(engine, ui::kSky);
+  kit::SceneCamera(engine, palette::kSky);
   engine::GameObject* flow = engine.CreateObject("SceneFlow");
   auto* placeholder = flow->AddComponent<PlaceholderGame>();
   placeholder->music = std::string(game.music);
@@ -160,27 +166,27 @@ void BuildPlaceholderGame(engine::Engine& engine, const MinigameRow& game) {
     if (handle) handle->GoHome();
   });
 
-  engine::Canvas* canvas = ui::RootCanvas(engine, "GameCanvas");
+  engine::Canvas* canvas = kit::RootCanvas(engine, "GameCanvas");
   engine::GameObject* root = &canvas->gameObject();
-  ui::Picture(ui::Stretch(ui::Node(root, "Hills")), "bg/hills", false);  // its sun sits away from the home button
-  engine::GameObject* content = ui::Stretch(ui::Node(root, "Content"));
+  kit::Picture(Stretched("Hills", root), "bg/hills", false);  // its sun sits away from the home button
+  engine::GameObject* content = Stretched("Content", root);
 
-  engine::GameObject* plate = ui::PlaceFromCentre(ui::Node(content, "NamePlate"), 0, 430, 860, 180);
-  engine::Image* paper = ui::Picture(plate, "ui/panel", false);
+  engine::GameObject* plate = Anchor(Node(content, "NamePlate"), kCentre, {0, 430}, {860, 180});
+  engine::Image* paper = kit::Picture(plate, "ui/panel", false);
   paper->type = engine::ImageType::Sliced;
   paper->border = {120, 120, 120, 120};
   paper->borderScale = 0.7f;
-  engine::GameObject* name = ui::Stretch(ui::Node(plate, "Name"));
-  engine::Text* label = ui::Label(name, "", 84);
+  engine::GameObject* name = Stretched("Name", plate);
+  engine::Text* label = kit::Label(name, "", 84);
   label->bestFit = true;
   label->maxSize = 84;
   name->AddComponent<SetText>(SetTextSettings{.textCode = std::string(game.textCode)});
 
   // The game's own picture bobs on the hills, with a toolbox badge: still being built.
-  engine::GameObject* picture = ui::PlaceFromCentre(ui::Node(content, "Picture"), 0, -60, 560, 560);
-  ui::Picture(picture, "menu/button_" + std::string(game.buttonName));
-  engine::GameObject* badge = ui::PlaceCentre(ui::Node(picture, "Badge"), 470, 470, 230, 230);
-  ui::Picture(badge, "shell/coming_soon");
+  engine::GameObject* picture = Anchor(Node(content, "Picture"), kCentre, {0, -60}, {560, 560});
+  kit::Picture(picture, "menu/button_" + std::string(game.buttonName));
+  engine::GameObject* badge = Anchor(Node(picture, "Badge"), kTopLeft, {470, -470}, {230, 230});
+  kit::Picture(badge, "shell/coming_soon");
   engine::tweens::MoveLocal(picture->transform(), {0, -30, 0}, 1.3f)
       .SetEase(engine::Ease::InOutSine)
       .SetLoops(-1, engine::LoopType::Yoyo);
@@ -189,12 +195,11 @@ void BuildPlaceholderGame(engine::Engine& engine, const MinigameRow& game) {
       .SetEase(engine::Ease::InOutSine)
       .SetLoops(-1, engine::LoopType::Yoyo);
 
-  constexpr float kHome = kit::kTopBarMargin + kit::kTopBarButton / 2;  // the top bar's place, y down
-  ui::RoundButton(root, "Home", "ui/button_home", kHome, kHome, kit::kTopBarButton, [handle] {
+  kit::AddHomeButton(root, engine::Texture::Load("ui/button_home"), [handle] {
     if (handle) handle->GoHome();
   });
 
-  engine::CanvasGroup* cover = ui::FadeCover(engine, ui::kSkyLight);
+  engine::CanvasGroup* cover = kit::FadeCover(engine, palette::kSkyLight);
   auto* transition = flow->AddComponent<SceneTransition>(SceneTransitionSettings{.buttonClip = Click()});
   auto* fades = flow->AddComponent<GameInOut>(SceneInOutSettings{
       .sceneTransition = transition, .fadeCanvas = cover, .scaledTransforms = {content}, .scaleFactor = 0.9f});

@@ -583,7 +583,7 @@ void BuildLabyrinthScene(engine::Engine& e, const MinigameRow& row) {
   auto art = std::make_shared<const Art>(LoadArt());
 
   engine::Camera* camera = SceneCamera(e, kSky);
-  GameObject* canvas = RootCanvas(e, camera);
+  GameObject* canvas = &RootCanvas(e, "Canvas", 0, camera)->gameObject();
   Picture(Stretched("Background", canvas), art->garden, Color::White(), false);
   GameObject* grid = MakeGrid(canvas, *art);
 

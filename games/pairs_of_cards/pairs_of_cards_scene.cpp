@@ -572,7 +572,7 @@ void BuildPairsOfCardsScene(engine::Engine& e, const MinigameRow& row, const Pai
   auto art = std::make_shared<const Art>(LoadArt());
 
   SceneCamera(e, Color::Hex(0x8FD3FF));
-  GameObject* canvas = RootCanvas(e);
+  GameObject* canvas = &RootCanvas(e)->gameObject();
   GameObject* levelSelector = MakeLevelSelector(canvas);
   GameLayer game = MakeGame(canvas, *art);
   TutorialLayer tutorial = MakeTutorial(canvas, *art);

@@ -366,7 +366,7 @@ void BuildPianoScene(engine::Engine& e, const MinigameRow&) {
   engine::BuildScope build(e);
   auto art = std::make_shared<const Art>(LoadArt());
 
-  GameObject* canvas = RootCanvas(e);
+  GameObject* canvas = &RootCanvas(e)->gameObject();
   Picture(Stretched("Background", canvas), art->sky, Color::White(), false);
 
   GameObject* stage = Stretched("Stage", canvas, {0, 0}, {1, 1}, {0, kBottomMargin}, {0, kTopBar});

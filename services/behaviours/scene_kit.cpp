@@ -1,5 +1,6 @@
 #include "services/behaviours/scene_kit.h"
 
+#include "platform/anim/color_target.h"
 #include "platform/render/camera.h"
 #include "platform/tween/engine_tweens.h"
 
@@ -11,15 +12,22 @@ engine::GameObject* Ui(const std::string& name, engine::GameObject* parent) {
   return engine::CreateUiObject(name, parent, parent->engine());
 }
 
-engine::GameObject* Placed(const std::string& name, engine::GameObject* parent, engine::Vec2 anchor, engine::Vec2 pos,
-                           engine::Vec2 size) {
-  engine::GameObject* o = Ui(name, parent);
-  engine::RectTransform& rt = Rt(o);
+engine::GameObject* Node(engine::GameObject* parent, std::string name) {
+  return engine::CreateUiObject(std::move(name), parent, parent->engine());
+}
+
+engine::GameObject* Anchor(engine::GameObject* object, engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size) {
+  engine::RectTransform& rt = Rt(object);
   rt.SetAnchors(anchor, anchor);
   rt.SetPivot({0.5f, 0.5f});
   rt.SetSizeDelta(size);
   rt.SetAnchoredPosition(pos);
-  return o;
+  return object;
+}
+
+engine::GameObject* Placed(const std::string& name, engine::GameObject* parent, engine::Vec2 anchor, engine::Vec2 pos,
+                           engine::Vec2 size) {
+  return Anchor(Ui(name, parent), anchor, pos, size);
 }
 
 engine::Image* Picture(engine::GameObject* o, std::shared_ptr<engine::Texture> texture, engine::Color tint, bool fit) {
@@ -27,6 +35,18 @@ engine::Image* Picture(engine::GameObject* o, std::shared_ptr<engine::Texture> t
   image->preserveAspect = fit;
   image->raycastTarget = false;
   return image;
+}
+
+engine::Image* Picture(engine::GameObject* o, std::string_view resource, bool fit) {
+  return Picture(o, engine::Texture::Load(resource), engine::Color::White(), fit);
+}
+
+engine::Text* Label(engine::GameObject* object, std::string text, float size, engine::Color color, bool bold) {
+  engine::TextSettings settings;
+  settings.fontSize = size;
+  settings.bold = bold;
+  settings.alignment = engine::TextAnchor::MiddleCenter;
+  return object->AddComponent<engine::Text>(std::move(text), settings, color);
 }
 
 engine::Image* Sliced(engine::GameObject* o, std::shared_ptr<engine::Texture> texture, float border, float scale) {
@@ -41,6 +61,14 @@ engine::Image* Sliced(engine::GameObject* o, std::shared_ptr<engine::Texture> te
 engine::Button* RoundButton(engine::GameObject* o, std::shared_ptr<engine::Texture> texture) {
   o->AddComponent<engine::Image>(std::move(texture))->preserveAspect = true;
   return o->AddComponent<engine::Button>();
+}
+
+engine::Button* RoundButton(engine::GameObject* parent, std::string name, std::string_view picture, engine::Vec2 at,
+                            float size, std::function<void()> onClick) {
+  engine::GameObject* object = Anchor(Node(parent, std::move(name)), kTopLeft, at, {size, size});
+  engine::Button* button = RoundButton(object, engine::Texture::Load(picture));
+  button->onClick.Add(std::move(onClick), button);
+  return button;
 }
 
 void AddNestedCanvas(engine::GameObject* o, int order) {
@@ -70,20 +98,43 @@ engine::Camera* SceneCamera(engine::Engine& engine, engine::Color background) {
   return camera;
 }
 
-engine::GameObject* RootCanvas(engine::Engine& engine, engine::Camera* camera) {
-  engine::GameObject* o = engine.CreateObject("Canvas");
-  engine::EnsureRectTransform(*o);
-  engine::CanvasSettings s;
+engine::Canvas* RootCanvas(engine::Engine& engine, std::string name, int sortingOrder, engine::Camera* camera) {
+  engine::GameObject* o = engine::CreateUiObject(std::move(name), nullptr, engine);
+  engine::CanvasSettings s{.sortingOrder = sortingOrder};
   if (camera) s.renderMode = engine::RenderMode::ScreenSpaceCamera;
   auto* canvas = o->AddComponent<engine::Canvas>(s);
   canvas->worldCamera = camera;
-  return o;
+  return canvas;
 }
 
 void EnsureSceneSystems(engine::Engine& engine) {
   if (!engine.FindSystem<engine::TweenSystem>()) engine.AddSystem<engine::TweenSystem>();
   engine::UiSystem::Ensure(engine);
   engine::EventSystem::Ensure(engine);
+}
+
+engine::CanvasGroup* FadeCover(engine::Engine& engine, engine::Color color) {
+  engine::GameObject* cover = Stretched("Cover", &RootCanvas(engine, "FadeCanvas", 100)->gameObject());
+  cover->AddComponent<engine::Image>()->color = color;  // takes every touch while it shows
+  auto* group = cover->AddComponent<engine::CanvasGroup>(0.0f);
+  cover->SetActive(false);
+  return group;
+}
+
+void InstallUiColorTargets() {
+  static const bool installed = [] {
+    engine::AddColorTargetFinder([](engine::GameObject& object) -> engine::ColorAccess {
+      auto* graphic = object.GetComponent<engine::Graphic>();
+      if (!graphic) return {};
+      engine::Handle<engine::Graphic> g(graphic);
+      return {[g] { return g ? g->color : engine::Color::Clear(); },
+              [g](engine::Color c) {
+                if (g) g->color = c;
+              }};
+    });
+    return true;
+  }();
+  (void)installed;
 }
 
 namespace {

@@ -1,13 +1,17 @@
 #pragma once
-// Small builders for scenes made of UI rectangles, shared by the minigames'
-// scene builders. Positions and sizes are canvas units of the 1080 x 1920
-// reference, from the anchor point, y up.
+// The scene kit: small builders for scenes made of UI rectangles, for the
+// shell's screens, the menu and every minigame. One convention: positions and
+// sizes are canvas units of the 1080 x 1920 reference, measured from the
+// anchor point, y up (kTopLeft with {x, -y} places like a screenshot).
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "platform/core/engine.h"
 #include "platform/render/texture.h"
 #include "platform/ui/ui.h"
+#include "services/behaviours/palette.h"
 
 namespace cloudhop::kit {
 
@@ -16,18 +20,32 @@ namespace cloudhop::kit {
 inline constexpr float kTopBarButton = 180;
 inline constexpr float kTopBarMargin = 36;
 
+inline constexpr engine::Vec2 kTopLeft{0, 1};
+inline constexpr engine::Vec2 kCentre{0.5f, 0.5f};
+
 engine::RectTransform& Rt(engine::GameObject* object);
 engine::GameObject* Ui(const std::string& name, engine::GameObject* parent);
+engine::GameObject* Node(engine::GameObject* parent, std::string name);
+// The object's rectangle: `size`, centred at `pos` from the anchor point.
+engine::GameObject* Anchor(engine::GameObject* object, engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size);
 // A rectangle of `size` centred at `pos` from its anchor point.
 engine::GameObject* Placed(const std::string& name, engine::GameObject* parent, engine::Vec2 anchor, engine::Vec2 pos,
                            engine::Vec2 size);
 // A picture that takes no touches; `fit` keeps its aspect.
 engine::Image* Picture(engine::GameObject* object, std::shared_ptr<engine::Texture> texture,
                        engine::Color tint = engine::Color::White(), bool fit = true);
+// The same with a picture resource by name.
+engine::Image* Picture(engine::GameObject* object, std::string_view resource, bool fit = true);
+// A centred label.
+engine::Text* Label(engine::GameObject* object, std::string text, float size, engine::Color color = palette::kInk,
+                    bool bold = true);
 // A nine-slice picture with the same border on every side, drawn at `scale`.
 engine::Image* Sliced(engine::GameObject* object, std::shared_ptr<engine::Texture> texture, float border,
                       float scale = 1);
 engine::Button* RoundButton(engine::GameObject* object, std::shared_ptr<engine::Texture> texture);
+// A round button named `name`, `size` across, centred at `at` from the parent's top-left corner.
+engine::Button* RoundButton(engine::GameObject* parent, std::string name, std::string_view picture, engine::Vec2 at,
+                            float size, std::function<void()> onClick);
 // A canvas inside a canvas that draws at its own sorting order.
 void AddNestedCanvas(engine::GameObject* object, int order);
 // Over the anchors' span, less the insets (left/bottom, right/top), inwards.
@@ -36,10 +54,15 @@ engine::GameObject* Stretched(const std::string& name, engine::GameObject* paren
 
 // The scene's camera, tagged "MainCamera", 5 world units to the top edge.
 engine::Camera* SceneCamera(engine::Engine& engine, engine::Color background);
-// The scene's root canvas "Canvas": drawn by `camera` when given, else over the screen.
-engine::GameObject* RootCanvas(engine::Engine& engine, engine::Camera* camera = nullptr);
+// A root canvas of the active scene at `sortingOrder`: drawn by `camera` when given, else over the screen.
+engine::Canvas* RootCanvas(engine::Engine& engine, std::string name = "Canvas", int sortingOrder = 0,
+                           engine::Camera* camera = nullptr);
 // Tweens, UI layout and pointer events, each added when the engine has none yet.
 void EnsureSceneSystems(engine::Engine& engine);
+// A full-screen cover above everything, hidden, for the scene fades.
+engine::CanvasGroup* FadeCover(engine::Engine& engine, engine::Color color);
+// Lets animation tracks tint UI graphics (once per process).
+void InstallUiColorTargets();
 
 struct TopBar {
   engine::GameObject* home = nullptr;
