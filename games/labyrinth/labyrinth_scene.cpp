@@ -123,48 +123,16 @@ class CelebrationShow : public engine::Behaviour {
     if (!pictures.empty()) picture->SetTexture(pictures[next_++ % pictures.size()]);
     engine::tweens::Kill(dim->gameObject());
     engine::tweens::Kill(picture->gameObject());
-    Image* d = dim.get();
-    d->color.a = 0;
-    auto get = [d] { return d->color; };
-    auto set = [d](Color c) { d->color = c; };
-    engine::tweens::Colour(d->gameObject(), get, set, Color(kInk.r, kInk.g, kInk.b, 0.35f), 0.3f);
-    engine::tweens::Colour(d->gameObject(), get, set, Color(kInk.r, kInk.g, kInk.b, 0), 0.5f).SetDelay(3.3f);
-    engine::Transform& t = picture->transform();
-    t.SetLocalScale({0, 0, 1});
-    engine::tweens::Scale(t, 1.0f, 0.6f).SetEase(engine::Ease::OutBack).SetDelay(0.1f);
-    engine::tweens::Rotate(t, 8, 0.5f)
-        .SetEase(engine::Ease::InOutSine)
-        .SetDelay(0.7f)
-        .SetLoops(4, engine::LoopType::Yoyo);
-    engine::tweens::Scale(t, 0.0f, 0.4f).SetEase(engine::Ease::InBack).SetDelay(3.3f);
+    dim->color.a = 0;
+    FadeColour(*dim, Color(kInk.r, kInk.g, kInk.b, 0.35f), 0.3f);
+    FadeColour(*dim, Color(kInk.r, kInk.g, kInk.b, 0), 0.5f).SetDelay(3.3f);
+    PicturePop(picture->transform(), {.shrinkAt = 3.3f});
     PlayCheer(cheer);
     PlayCheer(applause);
   }
 
  private:
   size_t next_ = 0;
-};
-
-// The tutorial pops in over a dimmed screen.
-class TutorialShow : public engine::Behaviour {
- public:
-  Handle<Image> dim;
-  Handle<GameObject> panel;
-
- protected:
-  void OnEnable() override {
-    if (!dim || !panel) return;
-    Image* d = dim.get();
-    engine::tweens::Kill(d->gameObject());
-    d->color.a = 0;
-    engine::tweens::Colour(
-        d->gameObject(), [d] { return d->color; }, [d](Color c) { d->color = c; }, Color(kInk.r, kInk.g, kInk.b, 0.55f),
-        0.4f);
-    engine::Transform& t = panel->transform();
-    engine::tweens::Kill(*panel);
-    t.SetLocalScale({0, 0, 1});
-    engine::tweens::Scale(t, 1.0f, 0.5f).SetEase(engine::Ease::OutBack);
-  }
 };
 
 // The first visit explains the game before its first maze; later visits play
@@ -542,7 +510,7 @@ GameObject* DemoCorridor(GameObject* parent, const std::string& name, Vec2 pos, 
 GameObject* MakeTutorial(GameObject* canvas, LB_GameManager* manager, const Art& art) {
   GameObject* layer = Stretched("Tutorial", canvas);
   AddNestedCanvas(layer, kTutorialOrder);
-  auto* show = layer->AddComponent<TutorialShow>();
+  auto* show = layer->AddComponent<PopInPanel>();  // the tutorial pops in over a dimmed screen
   GameObject* dim = Stretched("Dim", layer);
   auto* dimImage = dim->AddComponent<Image>(nullptr, Color(kInk.r, kInk.g, kInk.b, 0.55f));
   dimImage->raycastTarget = true;  // the game below takes no touches while it is open

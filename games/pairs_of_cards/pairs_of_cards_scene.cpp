@@ -115,30 +115,6 @@ class StartPairs : public engine::Behaviour {
   }
 };
 
-// The panel pops in over a dimmed screen each time it is shown.
-class PopInPanel : public engine::Behaviour {
- public:
-  Handle<Image> dim;
-  Handle<GameObject> panel;
-
- protected:
-  void OnEnable() override {
-    if (dim) {
-      Image* d = dim.get();
-      engine::tweens::Kill(d->gameObject());
-      d->color.a = 0;
-      engine::tweens::Colour(
-          d->gameObject(), [d] { return d->color; }, [d](Color c) { d->color = c; },
-          Color(kInk.r, kInk.g, kInk.b, 0.55f), 0.35f);
-    }
-    if (panel) {
-      engine::tweens::Kill(*panel);
-      panel->transform().SetLocalScale({0, 0, 1});
-      engine::tweens::Scale(panel->transform(), 1.0f, 0.45f).SetEase(engine::Ease::OutBack);
-    }
-  }
-};
-
 // The trophy pops up among stars and has gone again before the next level comes.
 class VictoryShow : public engine::Behaviour {
  public:
@@ -149,16 +125,9 @@ class VictoryShow : public engine::Behaviour {
   void OnEnable() override {
     Play(cheer);
     if (!picture) return;
-    engine::Transform& t = picture->transform();
-    engine::tweens::Kill(*picture);
-    t.SetLocalScale({0, 0, 1});
-    t.SetLocalRotation(0);
-    engine::tweens::Scale(t, 1.0f, 0.6f).SetEase(engine::Ease::OutBack);
-    engine::tweens::Rotate(t, 8, 0.45f)
-        .SetEase(engine::Ease::InOutSine)
-        .SetDelay(0.6f)
-        .SetLoops(5, engine::LoopType::Yoyo);
-    engine::tweens::Scale(t, 0.0f, 0.45f).SetEase(engine::Ease::InBack).SetDelay(3.4f);
+    PicturePop(
+        picture->transform(),
+        {.delay = 0, .swayDelay = 0.6f, .swaySeconds = 0.45f, .sways = 5, .shrinkAt = 3.4f, .shrinkSeconds = 0.45f});
   }
 };
 
@@ -537,6 +506,8 @@ TutorialLayer MakeTutorial(GameObject* canvas, const Art& art) {
   auto* pop = layer->AddComponent<PopInPanel>();
   pop->dim = dimImage;
   pop->panel = panel;
+  pop->dimSeconds = 0.35f;
+  pop->popSeconds = 0.45f;
   layer->SetActive(false);
   return {layer, route};
 }

@@ -9,6 +9,7 @@
 #include "platform/resources/resources.h"
 #include "platform/tween/engine_tweens.h"
 #include "services/audio/audio_manager.h"
+#include "services/behaviours/scene_kit.h"
 #include "services/minigame/minigame_link.h"
 
 namespace cloudhop {
@@ -227,17 +228,10 @@ engine::Routine Partitura::EndSong() {
   if (engine::CanvasGroup* group = _celebrationCanvasGroup.get()) {
     group->gameObject().SetActive(true);
     group->alpha = 0;
-    engine::tweens::Float(
-        group->gameObject(), [group] { return group->alpha; }, [group](float a) { group->alpha = a; }, 1,
-        kCelebrationFadeIn)
-        .SetEase(engine::Ease::Linear);
+    kit::FadeAlpha(*group, 1, kCelebrationFadeIn);
   }
   co_await engine::WaitSeconds(kCelebrationShown);
-  if (engine::CanvasGroup* group = _celebrationCanvasGroup.get())
-    engine::tweens::Float(
-        group->gameObject(), [group] { return group->alpha; }, [group](float a) { group->alpha = a; }, 0,
-        kCelebrationFadeOut)
-        .SetEase(engine::Ease::Linear);
+  if (engine::CanvasGroup* group = _celebrationCanvasGroup.get()) kit::FadeAlpha(*group, 0, kCelebrationFadeOut);
   co_await engine::WaitSeconds(kCelebrationFadeOut);
   if (engine::CanvasGroup* group = _celebrationCanvasGroup.get()) {
     engine::tweens::Kill(group->gameObject());

@@ -85,15 +85,8 @@ class CelebrationPop : public engine::Behaviour {
   void OnEnable() override {
     if (confetti) PlayWithChildren(*confetti);
     if (!picture) return;
-    engine::Transform& t = picture->transform();
-    engine::tweens::Kill(*picture);
-    t.SetLocalScale({0, 0, 1});
-    t.SetLocalRotation(-8);
-    engine::tweens::Scale(t, 1.0f, 0.6f).SetEase(engine::Ease::OutBack).SetDelay(0.15f);
-    engine::tweens::Rotate(t, 8, 0.6f)
-        .SetEase(engine::Ease::InOutSine)
-        .SetDelay(0.15f)
-        .SetLoops(6, engine::LoopType::Yoyo);
+    PicturePop(picture->transform(),
+               {.delay = 0.15f, .startRotation = -8, .swayDelay = 0.15f, .swaySeconds = 0.6f, .sways = 6});
   }
 };
 

@@ -137,6 +137,46 @@ void InstallUiColorTargets() {
   (void)installed;
 }
 
+engine::Tween FadeColour(engine::Image& image, engine::Color to, float seconds) {
+  engine::Image* i = &image;
+  return engine::tweens::Colour(
+      image.gameObject(), [i] { return i->color; }, [i](engine::Color c) { i->color = c; }, to, seconds);
+}
+
+engine::Tween FadeAlpha(engine::CanvasGroup& group, float to, float seconds) {
+  engine::CanvasGroup* g = &group;
+  return engine::tweens::Float(
+             group.gameObject(), [g] { return g->alpha; }, [g](float a) { g->alpha = a; }, to, seconds)
+      .SetEase(engine::Ease::Linear);
+}
+
+void PicturePop(engine::Transform& t, const PicturePopSettings& s) {
+  engine::tweens::Kill(t.gameObject());
+  t.SetLocalScale({0, 0, 1});
+  t.SetLocalRotation(s.startRotation);
+  engine::tweens::Scale(t, 1.0f, s.growSeconds).SetEase(engine::Ease::OutBack).SetDelay(s.delay);
+  engine::tweens::Rotate(t, 8, s.swaySeconds)
+      .SetEase(engine::Ease::InOutSine)
+      .SetDelay(s.swayDelay)
+      .SetLoops(s.sways, engine::LoopType::Yoyo);
+  if (s.shrinkAt >= 0)
+    engine::tweens::Scale(t, 0.0f, s.shrinkSeconds).SetEase(engine::Ease::InBack).SetDelay(s.shrinkAt);
+}
+
+void PopInPanel::OnEnable() {
+  if (engine::Image* d = dim.get()) {
+    engine::tweens::Kill(d->gameObject());
+    const engine::Color ink = palette::kInk;
+    d->color = {ink.r, ink.g, ink.b, 0};
+    FadeColour(*d, {ink.r, ink.g, ink.b, dimAlpha}, dimSeconds);
+  }
+  if (engine::GameObject* p = panel.get()) {
+    engine::tweens::Kill(*p);
+    p->transform().SetLocalScale({0, 0, 1});
+    engine::tweens::Scale(p->transform(), 1.0f, popSeconds).SetEase(engine::Ease::OutBack);
+  }
+}
+
 namespace {
 
 engine::GameObject* TopBarButton(const char* name, engine::GameObject* parent, float side,

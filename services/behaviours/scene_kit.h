@@ -10,6 +10,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/render/texture.h"
+#include "platform/tween/tween.h"
 #include "platform/ui/ui.h"
 #include "services/behaviours/palette.h"
 
@@ -63,6 +64,35 @@ void EnsureSceneSystems(engine::Engine& engine);
 engine::CanvasGroup* FadeCover(engine::Engine& engine, engine::Color color);
 // Lets animation tracks tint UI graphics (once per process).
 void InstallUiColorTargets();
+
+// ---- tween shorthands (bound to the graphic's object) ----
+
+// The image's colour to `to` over `seconds`.
+engine::Tween FadeColour(engine::Image& image, engine::Color to, float seconds);
+// The group's alpha to `to` over `seconds`, linear.
+engine::Tween FadeAlpha(engine::CanvasGroup& group, float to, float seconds);
+
+// A picture that pops up: from nothing to full size, then swaying; and, when
+// `shrinkAt` is set, back to nothing. Seconds from the call.
+struct PicturePopSettings {
+  float delay = 0.1f, growSeconds = 0.6f;
+  float startRotation = 0;
+  float swayDelay = 0.7f, swaySeconds = 0.5f;
+  int sways = 4;
+  float shrinkAt = -1, shrinkSeconds = 0.4f;  // shrinkAt < 0: it stays
+};
+void PicturePop(engine::Transform& picture, const PicturePopSettings& settings);
+
+// A panel that pops in over a dimmed screen each time it is shown.
+class PopInPanel : public engine::Behaviour {
+ public:
+  engine::Handle<engine::Image> dim;
+  engine::Handle<engine::GameObject> panel;
+  float dimAlpha = 0.55f, dimSeconds = 0.4f, popSeconds = 0.5f;
+
+ protected:
+  void OnEnable() override;
+};
 
 struct TopBar {
   engine::GameObject* home = nullptr;
