@@ -195,7 +195,7 @@ void BuildPlaceholderGame(engine::Engine& engine, const MinigameRow& game) {
       .SetEase(engine::Ease::InOutSine)
       .SetLoops(-1, engine::LoopType::Yoyo);
 
-  kit::AddHomeButton(root, engine::Texture::Load("ui/button_home"), [handle] {
+  kit::AddHomeButton(root, [handle] {
     if (handle) handle->GoHome();
   });
 

@@ -14,26 +14,14 @@
 #include "platform/ui/ui.h"
 #include "services/audio/audio_manager.h"
 #include "services/behaviours/palette.h"
-#include "services/behaviours/scene_kit.h"
+#include "services/behaviours/scene_builder.h"
 #include "services/minigame/minigame_link.h"
 
 namespace cloudhop {
 
-using engine::AnimationClip;
-using engine::Color;
-using engine::GameObject;
-using engine::Handle;
-using engine::Image;
-using engine::PropertyTrack;
-using engine::RectTransform;
-using engine::Texture;
-using engine::Vec2;
-using engine::Vec3;
+using namespace scene_builder;
 
 namespace {
-
-using namespace palette;
-using namespace kit;
 
 // Sorting among the camera canvas and the world effects drawn over it.
 constexpr int kGoalOrder = 1;
@@ -55,7 +43,7 @@ constexpr Color kHedgeGreen = Color::Hex(0x3A9434);  // the hedge picture's one 
 
 struct Art {
   std::shared_ptr<Texture> garden, board, hedge, goalPad, goalStar, ball, dot, star, panel, hand, handDown;
-  std::shared_ptr<Texture> home, help, ok, arrows[4];  // arrows by pad child: down, right, up, left
+  std::shared_ptr<Texture> ok, arrows[4];  // arrows by pad child: down, right, up, left
   std::vector<std::shared_ptr<Texture>> confetti, celebrations;
   std::shared_ptr<const engine::AnimatorController> ballAnimator;
   std::shared_ptr<const AnimationClip> goalPulse, swipeDemo, tapDemo, tapBall;
@@ -251,8 +239,6 @@ Art LoadArt() {
   a.panel = Texture::Load("ui/panel");
   a.hand = Texture::Load("tutorial/hand_up");
   a.handDown = Texture::Load("tutorial/hand_down");
-  a.home = Texture::Load("ui/button_home");
-  a.help = Texture::Load("ui/button_help");
   a.ok = Texture::Load("ui/button_ok");
   const char* arrows[4] = {"ui/button_arrow_down", "ui/button_arrow_right", "ui/button_arrow_up",
                            "ui/button_arrow_left"};
@@ -580,12 +566,12 @@ void BuildLabyrinthScene(engine::Engine& e, const MinigameRow& row) {
   GameObject* managerObject = e.CreateObject("LabyrinthManager");
   auto* manager = managerObject->AddComponent<LB_GameManager>(s);
   Handle<LB_GameManager> target = manager;
-  AddHelpButton(canvas, art->help, [target] {
+  AddHelpButton(canvas, [target] {
     if (target) target->OpenTutorial();
   });
   manager->Tutorial = MakeTutorial(canvas, manager, *art);
   // Home stays above the tutorial and the celebration: a child can always leave.
-  AddHomeButton(TopBarLayer(canvas, kTopBarOrder), art->home, [target] {
+  AddHomeButton(TopBarLayer(canvas, kTopBarOrder), [target] {
     if (target) target->GoToMainMenu();
   });
   managerObject->AddComponent<StartLabyrinth>()->manager = manager;

@@ -16,27 +16,15 @@
 #include "services/audio/audio_manager.h"
 #include "services/audio/play_music_on_onable.h"
 #include "services/behaviours/palette.h"
-#include "services/behaviours/scene_kit.h"
+#include "services/behaviours/scene_builder.h"
 #include "services/celebration/celebration_content.h"
 #include "services/minigame/minigame_link.h"
 
 namespace cloudhop {
 
-using engine::AnimationClip;
-using engine::Color;
-using engine::GameObject;
-using engine::Handle;
-using engine::Image;
-using engine::PropertyTrack;
-using engine::RectTransform;
-using engine::Texture;
-using engine::Vec2;
-using engine::Vec3;
+using namespace scene_builder;
 
 namespace {
-
-using namespace palette;
-using namespace kit;
 
 // Nested canvases above the game: effects of the game canvas draw beneath them.
 constexpr int kTutorialOrder = 10;
@@ -52,7 +40,7 @@ constexpr float kTurnSeconds = 0.24f;  // a card turning over, its picture chang
 constexpr float kMusicVolume = 0.5f;
 
 struct Art {
-  std::shared_ptr<Texture> meadow, panel, back, home, help, ok, star, starWhite, dot, shine, trophy, hand, handDown;
+  std::shared_ptr<Texture> meadow, panel, back, ok, star, starWhite, dot, shine, trophy, hand, handDown;
   std::shared_ptr<Texture> figure1, figure2;
   std::vector<std::shared_ptr<Texture>> confetti;
   std::shared_ptr<const engine::AnimatorController> card, shake, howToPlay;
@@ -276,8 +264,6 @@ Art LoadArt() {
   a.meadow = Texture::Load("bg/meadow");
   a.panel = Texture::Load("ui/panel");
   a.back = Texture::Load("pairs/card_back");
-  a.home = Texture::Load("ui/button_home");
-  a.help = Texture::Load("ui/button_help");
   a.ok = Texture::Load("ui/button_ok");
   a.star = Texture::Load("fx/star");
   a.starWhite = Texture::Load("fx/star_white");
@@ -573,11 +559,11 @@ void BuildPairsOfCardsScene(engine::Engine& e, const MinigameRow& row, const Pai
   Handle<PC_GameManager> target = manager;
   Handle<TutorialRoute> route = tutorial.route;
   // Home sits above the opening, the tutorial and the fades: a child can leave at any moment.
-  AddHomeButton(TopBarLayer(canvas, kTopBarOrder), art->home, [target] {
+  AddHomeButton(TopBarLayer(canvas, kTopBarOrder), [target] {
     if (target) target->GoToMainMenu();
   });
   // Help belongs to the game: it shows and hides with the game layer.
-  AddHelpButton(game.layer, art->help, [route] {
+  AddHelpButton(game.layer, [route] {
     if (route) route->Open(false);
   });
 

@@ -14,27 +14,15 @@
 #include "services/audio/button_on_click.h"
 #include "services/audio/play_music_on_onable.h"
 #include "services/behaviours/palette.h"
-#include "services/behaviours/scene_kit.h"
+#include "services/behaviours/scene_builder.h"
 #include "services/celebration/celebration_content.h"
 #include "services/celebration/celebration_effects.h"
 
 namespace cloudhop {
 
-using engine::AnimationClip;
-using engine::Color;
-using engine::GameObject;
-using engine::Handle;
-using engine::Image;
-using engine::PropertyTrack;
-using engine::RectTransform;
-using engine::Texture;
-using engine::Vec2;
-using engine::Vec3;
+using namespace scene_builder;
 
 namespace {
-
-using namespace palette;
-using namespace kit;
 
 constexpr int kCelebrationOrder = 10;
 
@@ -57,7 +45,7 @@ constexpr int kWhiteKeys = 15;
 constexpr std::array<bool, 7> kBlackAfter{true, true, false, true, true, true, false};
 
 struct Art {
-  std::shared_ptr<Texture> sky, body, panel, white, black, home, play, stop, popper;
+  std::shared_ptr<Texture> sky, body, panel, white, black, play, stop, popper;
   std::vector<Sprite> notes;
   std::array<std::shared_ptr<Texture>, 5> gloms, glomsDancing;
   std::shared_ptr<const engine::AnimatorController> glomAnimator;
@@ -140,7 +128,6 @@ Art LoadArt() {
   a.panel = Texture::Load("ui/panel");
   a.white = Texture::Load("piano/key_side_white");
   a.black = Texture::Load("piano/key_side_black");
-  a.home = Texture::Load("ui/button_home");
   a.play = Texture::Load("ui/button_play");
   a.stop = Texture::Load("ui/button_stop");
   a.popper = Texture::Load("celebration/party_popper");
@@ -399,7 +386,7 @@ void BuildPianoScene(engine::Engine& e, const MinigameRow&) {
   });
   for (GameObject* b : {bar.start, bar.stop}) b->AddComponent<ButtonPlayClip>(art->click);
   bar.stop->SetActive(false);
-  AddTopBar(canvas, art->home, [target] {
+  AddTopBar(canvas, [target] {
     if (target) target->GoToMainMenu();
   });
 }

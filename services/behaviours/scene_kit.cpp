@@ -179,12 +179,12 @@ void PopInPanel::OnEnable() {
 
 namespace {
 
-engine::GameObject* TopBarButton(const char* name, engine::GameObject* parent, float side,
-                                 std::shared_ptr<engine::Texture> picture, std::function<void()> onClick) {
+engine::GameObject* TopBarButton(const char* name, engine::GameObject* parent, float side, std::string_view picture,
+                                 std::function<void()> onClick) {
   constexpr float kCentre = kTopBarMargin + kTopBarButton / 2;
   engine::GameObject* o =
       Placed(name, parent, {side, 1}, {side == 0 ? kCentre : -kCentre, -kCentre}, {kTopBarButton, kTopBarButton});
-  RoundButton(o, std::move(picture))->onClick.Add(std::move(onClick));
+  RoundButton(o, engine::Texture::Load(picture))->onClick.Add(std::move(onClick));
   return o;
 }
 
@@ -196,21 +196,18 @@ engine::GameObject* TopBarLayer(engine::GameObject* canvas, int order) {
   return layer;
 }
 
-engine::GameObject* AddHomeButton(engine::GameObject* parent, std::shared_ptr<engine::Texture> picture,
-                                  std::function<void()> onClick) {
-  return TopBarButton("Home", parent, 0, std::move(picture), std::move(onClick));
+engine::GameObject* AddHomeButton(engine::GameObject* parent, std::function<void()> onClick) {
+  return TopBarButton("Home", parent, 0, "ui/button_home", std::move(onClick));
 }
 
-engine::GameObject* AddHelpButton(engine::GameObject* parent, std::shared_ptr<engine::Texture> picture,
-                                  std::function<void()> onClick) {
-  return TopBarButton("Help", parent, 1, std::move(picture), std::move(onClick));
+engine::GameObject* AddHelpButton(engine::GameObject* parent, std::function<void()> onClick) {
+  return TopBarButton("Help", parent, 1, "ui/button_help", std::move(onClick));
 }
 
-TopBar AddTopBar(engine::GameObject* parent, std::shared_ptr<engine::Texture> home, std::function<void()> onHome,
-                 std::shared_ptr<engine::Texture> help, std::function<void()> onHelp) {
+TopBar AddTopBar(engine::GameObject* parent, std::function<void()> onHome, std::function<void()> onHelp) {
   TopBar bar;
-  bar.home = AddHomeButton(parent, std::move(home), std::move(onHome));
-  if (onHelp) bar.help = AddHelpButton(parent, std::move(help), std::move(onHelp));
+  bar.home = AddHomeButton(parent, std::move(onHome));
+  if (onHelp) bar.help = AddHelpButton(parent, std::move(onHelp));
   return bar;
 }
 

@@ -101,13 +101,10 @@ struct TopBar {
 // "TopBar": a full-screen layer drawn at `order` over its canvas, for a home
 // button that must stay above openings, tutorials and fades.
 engine::GameObject* TopBarLayer(engine::GameObject* canvas, int order);
-// "Home" and "Help" at their places on `parent`.
-engine::GameObject* AddHomeButton(engine::GameObject* parent, std::shared_ptr<engine::Texture> picture,
-                                  std::function<void()> onClick);
-engine::GameObject* AddHelpButton(engine::GameObject* parent, std::shared_ptr<engine::Texture> picture,
-                                  std::function<void()> onClick);
+// "Home" and "Help" at their places on `parent`, with the game's one home and help pictures.
+engine::GameObject* AddHomeButton(engine::GameObject* parent, std::function<void()> onClick);
+engine::GameObject* AddHelpButton(engine::GameObject* parent, std::function<void()> onClick);
 // The home button and, when `onHelp` is given, the help button, on `parent`.
-TopBar AddTopBar(engine::GameObject* parent, std::shared_ptr<engine::Texture> home, std::function<void()> onHome,
-                 std::shared_ptr<engine::Texture> help = nullptr, std::function<void()> onHelp = nullptr);
+TopBar AddTopBar(engine::GameObject* parent, std::function<void()> onHome, std::function<void()> onHelp = nullptr);
 
 }  // namespace cloudhop::kit

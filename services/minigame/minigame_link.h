@@ -54,6 +54,18 @@ int LoadLevel(int gameId);
 // Stores and commits, so a won level survives a crash.
 void SaveLevel(int gameId, int level);
 
+// A game's level record, for the class its rules name (LB_StaticInfo, ...):
+// the level read last, and reads and writes under "game<Id>".
+template <int Id>
+struct LevelRecord {
+  static inline int targetLevel = 0;
+
+  static std::string LevelKey() { return minigame::LevelKey(Id); }
+  // Reads the stored level (0 when none) into targetLevel and returns it.
+  static int LoadLvlNum() { return targetLevel = LoadLevel(Id); }
+  static void SaveLevel(int level) { minigame::SaveLevel(Id, level); }
+};
+
 // A first-time flag: true until MarkSeen(key) stored 1 under it.
 bool IsFirstTime(std::string_view key);
 void MarkSeen(std::string_view key);

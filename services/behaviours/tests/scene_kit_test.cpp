@@ -24,7 +24,7 @@ TEST(SceneKit, TheTopBarIsHomeTopLeftAndHelpTopRightAtOneSizeAndTheirTapsArrive)
   UiWorld ui;
   int home = 0, help = 0;
   kit::TopBar bar = kit::AddTopBar(
-      ui.board, nullptr, [&] { ++home; }, nullptr, [&] { ++help; });
+      ui.board, [&] { ++home; }, [&] { ++help; });
   ui.Step();
   ASSERT_TRUE(bar.home && bar.help);
   EXPECT_EQ(bar.home->name(), "Home");
@@ -43,7 +43,7 @@ TEST(SceneKit, TheTopBarIsHomeTopLeftAndHelpTopRightAtOneSizeAndTheirTapsArrive)
   }
   EXPECT_EQ(home, 1);
   EXPECT_EQ(help, 1);
-  EXPECT_EQ(kit::AddTopBar(ui.board, nullptr, [] {}).help, nullptr) << "no help without its action";
+  EXPECT_EQ(kit::AddTopBar(ui.board, [] {}).help, nullptr) << "no help without its action";
 }
 
 TEST(SceneKit, StretchedInsetsGoInwardsOnEverySide) {
