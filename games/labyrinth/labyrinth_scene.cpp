@@ -41,10 +41,10 @@ constexpr float kGoalOverflow = 26;  // the goal reaches this far past its cell
 constexpr float kRoundHedgeThickness = 16;
 constexpr Color kHedgeGreen = Color::Hex(0x3A9434);  // the hedge picture's one colour
 
-struct Art {
-  std::shared_ptr<Texture> garden, board, hedge, goalPad, goalStar, ball, dot, star, panel, hand, handDown;
-  std::shared_ptr<Texture> ok, arrows[4];  // arrows by pad child: down, right, up, left
-  std::vector<std::shared_ptr<Texture>> confetti, celebrations;
+struct Art : CommonPictures {
+  std::shared_ptr<Texture> garden, board, hedge, goalPad, goalStar, ball;
+  std::shared_ptr<Texture> arrows[4];  // by pad child: down, right, up, left
+  std::vector<std::shared_ptr<Texture>> celebrations;
   std::shared_ptr<const engine::AnimatorController> ballAnimator;
   std::shared_ptr<const AnimationClip> goalPulse, swipeDemo, tapDemo, tapBall;
   engine::AudioClipPtr swipe, arrive, click, cheer, applause;
@@ -228,24 +228,16 @@ std::shared_ptr<const AnimationClip> TapBall() {
 
 Art LoadArt() {
   Art a;
+  static_cast<CommonPictures&>(a) = LoadCommonPictures();
   a.garden = Texture::Load("labyrinth/garden");
   a.board = Texture::Load("labyrinth/board");
   a.hedge = Texture::Load("labyrinth/hedge");
   a.goalPad = Texture::Load("labyrinth/goal_pad");
   a.goalStar = Texture::Load("labyrinth/goal");
   a.ball = Texture::Load("labyrinth/ball");
-  a.dot = Texture::Load("fx/dot");
-  a.star = Texture::Load("fx/star");
-  a.panel = Texture::Load("ui/panel");
-  a.hand = Texture::Load("tutorial/hand_up");
-  a.handDown = Texture::Load("tutorial/hand_down");
-  a.ok = Texture::Load("ui/button_ok");
   const char* arrows[4] = {"ui/button_arrow_down", "ui/button_arrow_right", "ui/button_arrow_up",
                            "ui/button_arrow_left"};
   for (int i = 0; i < 4; ++i) a.arrows[i] = Texture::Load(arrows[i]);
-  for (const char* c : {"fx/confetti_coral", "fx/confetti_violet", "fx/confetti_teal", "fx/confetti_sun",
-                        "fx/confetti_blue", "fx/confetti_green"})
-    a.confetti.push_back(Texture::Load(c));
   for (const char* c :
        {"celebration/trophy", "celebration/party_popper", "celebration/star_struck", "celebration/medal"})
     a.celebrations.push_back(Texture::Load(c));

@@ -39,10 +39,8 @@ constexpr float kBoardTop = 330, kBoardBottom = 90;  // reference units kept fre
 constexpr float kTurnSeconds = 0.24f;  // a card turning over, its picture changing half way
 constexpr float kMusicVolume = 0.5f;
 
-struct Art {
-  std::shared_ptr<Texture> meadow, panel, back, ok, star, starWhite, dot, shine, trophy, hand, handDown;
-  std::shared_ptr<Texture> figure1, figure2;
-  std::vector<std::shared_ptr<Texture>> confetti;
+struct Art : CommonPictures {
+  std::shared_ptr<Texture> meadow, back, trophy, figure1, figure2;
   std::shared_ptr<const engine::AnimatorController> card, shake, howToPlay;
   std::shared_ptr<const AnimationClip> fade;
   engine::AudioClipPtr flip, pair, boop, win, cheer;
@@ -261,22 +259,12 @@ std::shared_ptr<const engine::AnimatorController> HowToPlayAnimator() {
 
 Art LoadArt() {
   Art a;
+  static_cast<CommonPictures&>(a) = LoadCommonPictures();
   a.meadow = Texture::Load("bg/meadow");
-  a.panel = Texture::Load("ui/panel");
   a.back = Texture::Load("pairs/card_back");
-  a.ok = Texture::Load("ui/button_ok");
-  a.star = Texture::Load("fx/star");
-  a.starWhite = Texture::Load("fx/star_white");
-  a.dot = Texture::Load("fx/dot");
-  a.shine = Texture::Load("fx/shine");
   a.trophy = Texture::Load("celebration/trophy");
-  a.hand = Texture::Load("tutorial/hand_up");
-  a.handDown = Texture::Load("tutorial/hand_down");
   a.figure1 = Texture::Load("PC_Cards/Velda/Velda_1");
   a.figure2 = Texture::Load("PC_Cards/Talby/Talby_1");
-  for (const char* c : {"fx/confetti_coral", "fx/confetti_violet", "fx/confetti_teal", "fx/confetti_sun",
-                        "fx/confetti_blue", "fx/confetti_green"})
-    a.confetti.push_back(Texture::Load(c));
   a.card = CardAnimator();
   a.shake = ShakeAnimator();
   a.howToPlay = HowToPlayAnimator();

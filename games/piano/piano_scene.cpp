@@ -153,9 +153,8 @@ Art LoadArt() {
 // Confetti of every colour thrown up from the middle of the screen, falling back down.
 engine::ParticleSystem* Confetti(GameObject* parent) {
   GameObject* holder = Placed("Confetti", parent, {0.5f, 0.5f}, {0, 120}, {10, 10});
-  ParticleLook look{.pictures = {"fx/confetti_coral", "fx/confetti_violet", "fx/confetti_teal", "fx/confetti_sun",
-                                 "fx/confetti_blue"},
-                    .burst = 18,
+  ParticleLook look{.pictures = {std::begin(kConfettiPictures), std::end(kConfettiPictures)},
+                    .burst = 15,  // six colours: as many pieces as before
                     .lifetime = {2.4f, 3.2f},
                     .speed = {1100, 1900},
                     .size = {34, 60},

@@ -6,6 +6,20 @@
 
 namespace cloudhop::kit {
 
+CommonPictures LoadCommonPictures() {
+  CommonPictures p;
+  p.panel = engine::Texture::Load("ui/panel");
+  p.ok = engine::Texture::Load("ui/button_ok");
+  p.hand = engine::Texture::Load("tutorial/hand_up");
+  p.handDown = engine::Texture::Load("tutorial/hand_down");
+  p.star = engine::Texture::Load("fx/star");
+  p.starWhite = engine::Texture::Load("fx/star_white");
+  p.dot = engine::Texture::Load("fx/dot");
+  p.shine = engine::Texture::Load("fx/shine");
+  for (const char* c : kConfettiPictures) p.confetti.push_back(engine::Texture::Load(c));
+  return p;
+}
+
 engine::RectTransform& Rt(engine::GameObject* object) { return engine::EnsureRectTransform(*object); }
 
 engine::GameObject* Ui(const std::string& name, engine::GameObject* parent) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/render/texture.h"
@@ -20,6 +21,18 @@ namespace cloudhop::kit {
 // the top-right, kTopBarButton across, kTopBarMargin from both edges.
 inline constexpr float kTopBarButton = 180;
 inline constexpr float kTopBarMargin = 36;
+
+// The confetti colours, as picture resources.
+inline constexpr const char* kConfettiPictures[] = {"fx/confetti_coral", "fx/confetti_violet", "fx/confetti_teal",
+                                                    "fx/confetti_sun",   "fx/confetti_blue",   "fx/confetti_green"};
+
+// The pictures the games' screens share: the panel, the ok button, the
+// tutorial's hands, sparkles and the confetti colours.
+struct CommonPictures {
+  std::shared_ptr<engine::Texture> panel, ok, hand, handDown, star, starWhite, dot, shine;
+  std::vector<std::shared_ptr<engine::Texture>> confetti;
+};
+CommonPictures LoadCommonPictures();
 
 inline constexpr engine::Vec2 kTopLeft{0, 1};
 inline constexpr engine::Vec2 kCentre{0.5f, 0.5f};
