@@ -25,8 +25,7 @@ TEST_P(MenuButton, OpensItsMinigameAfterTheMenusFade) {
   ASSERT_TRUE(game.TapObject("Button_" + std::string(game_.buttonName)));
   EXPECT_EQ(game.sceneName(), kMainMenuScene) << "the fade-out plays first";
   ASSERT_TRUE(game.StepUntilScene(game_.scene, 1));
-  const bool home = game.engine().Find("Home") || game.engine().Find("HomeButton");
-  EXPECT_TRUE(home) << "every minigame, built or placeholder, has a way home";
+  EXPECT_NE(game.engine().Find("Home"), nullptr) << "every minigame, built or placeholder, has its home button";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shell, MenuButton, ::testing::ValuesIn(kMinigames),

@@ -57,7 +57,7 @@ TEST(MenuRun, EveryGameButtonOpensItsGameAndTheGameComesHome) {
     for (int attempt = 0; attempt < 10 && game.sceneName() != kMainMenuScene; ++attempt) {
       game.PressBack();
       game.StepSeconds(0.4f);
-      if (game.sceneName() != kMainMenuScene && !game.TapObject("Home")) game.TapObject("HomeButton");
+      if (game.sceneName() != kMainMenuScene) game.TapObject("Home");
       game.StepSeconds(0.4f);
     }
     ASSERT_EQ(game.sceneName(), kMainMenuScene) << scene << " goes home";
