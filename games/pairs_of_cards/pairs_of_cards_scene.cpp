@@ -18,6 +18,7 @@
 #include "services/behaviours/palette.h"
 #include "services/behaviours/scene_builder.h"
 #include "services/celebration/celebration_content.h"
+#include "services/celebration/celebration_effects.h"
 #include "services/minigame/minigame_link.h"
 
 namespace cloudhop {
@@ -277,61 +278,45 @@ Art LoadArt() {
   return a;
 }
 
-// ---- effects (screen space, in canvas units) ----
+// ---- effects (the celebration's particle presets, canvas units) ----
 
-engine::ParticleSystem* Effect(GameObject* parent, const std::string& name, engine::ParticleSettings s) {
-  GameObject* o = Ui(name, parent);
-  s.drawSpace = engine::EffectSpace::Screen;
-  s.simulationSpace = engine::SimulationSpace::Local;
-  s.scaleWithTransform = true;
-  return o->AddComponent<engine::ParticleSystem>(s);
+// Yellow and white stars bursting from a circle.
+ParticleLook Stars(int count, float seconds, engine::MinMax lifetime, engine::MinMax speed, engine::MinMax size) {
+  return {.pictures = {"fx/star"},
+          .burst = count,
+          .duration = seconds,
+          .lifetime = lifetime,
+          .speed = speed,
+          .size = size,
+          .spin = {-200, 200},
+          .color = {kSun, Color::White()},
+          .gravity = 0,
+          .shape = engine::EmitterShape::Circle,
+          .playOnEnable = true};
 }
 
-engine::Gradient FadeOut(Color c) { return engine::Gradient{{{0, c}, {0.7f, c}, {1, Color(c.r, c.g, c.b, 0)}}}; }
-
 // Sparkles from the middle of the board each time a pair is found.
-GameObject* PairSparkles(GameObject* parent, const Art& art) {
+GameObject* PairSparkles(GameObject* parent) {
   GameObject* o = Placed("FinRondaEffect", parent, {0.5f, 0.5f}, {0, -60}, {10, 10});
-  Effect(o, "Stars",
-         {.duration = 0.6f,
-          .looping = false,
-          .startLifetime = {0.5f, 0.9f},
-          .startSpeed = {350, 750},
-          .startSize = {40, 80},
-          .startRotation = {0, 360},
-          .angularVelocity = {-200, 200},
-          .startColor = {kSun, Color::White()},
-          .rateOverTime = 0,
-          .bursts = {{.time = 0, .count = 16}},
-          .shape = engine::EmitterShape::Circle,
-          .radius = 40,
-          .colorOverLifetime = FadeOut(Color::White()),
-          .texture = art.star});
+  AddParticles(o, "Stars", Stars(16, 0.6f, {0.5f, 0.9f}, {350, 750}, {40, 80}), 0);
   o->SetActive(false);
   return o;
 }
 
-GameObject* Confetti(GameObject* parent, const Art& art) {
+// Confetti of every colour falling from above the screen.
+GameObject* Confetti(GameObject* parent) {
   GameObject* o = Placed("Confetti", parent, {0.5f, 1}, {0, 40}, {10, 10});
-  for (size_t i = 0; i < art.confetti.size(); ++i) {
-    auto* p = Effect(o, "Confetti" + std::to_string(i),
-                     {.duration = 1,
-                      .looping = false,
-                      .startLifetime = {2.6f, 3.6f},
-                      .startSpeed = {150, 650},
-                      .startSize = {34, 60},
-                      .startRotation = {0, 360},
-                      .angularVelocity = {-300, 300},
-                      .gravityModifier = 20,
-                      .rateOverTime = 0,
-                      .bursts = {{.time = 0, .count = 16}},
-                      .shape = engine::EmitterShape::Cone,
-                      .radius = 520,
-                      .angle = 25,
-                      .colorOverLifetime = FadeOut(Color::White()),
-                      .texture = art.confetti[i]});
-    p->transform().SetLocalRotation(180);
-  }
+  ParticleLook look{.pictures = {std::begin(kConfettiPictures), std::end(kConfettiPictures)},
+                    .burst = 16,
+                    .lifetime = {2.6f, 3.6f},
+                    .speed = {150, 650},
+                    .size = {34, 60},
+                    .spin = {-300, 300},
+                    .gravity = 196,
+                    .radius = 520,
+                    .angle = 25,
+                    .playOnEnable = true};
+  AddParticles(o, "Pieces", look, 0)->transform().SetLocalRotation(180);  // pointed down
   o->SetActive(false);
   return o;
 }
@@ -342,22 +327,12 @@ GameObject* Victory(GameObject* parent, const Art& art) {
   Picture(glow, art.shine, Color(1, 1, 1, 0.9f));
   GameObject* trophy = Placed("Trophy", o, {0.5f, 0.5f}, {0, 40}, {560, 560});
   Picture(trophy, art.trophy);
-  Effect(o, "Stars",
-         {.duration = 1,
-          .looping = false,
-          .startLifetime = {0.9f, 1.6f},
-          .startSpeed = {300, 900},
-          .startSize = {50, 100},
-          .startRotation = {0, 360},
-          .angularVelocity = {-180, 180},
-          .startColor = {kSun, Color::White()},
-          .gravityModifier = 8,
-          .rateOverTime = 0,
-          .bursts = {{.time = 0.15f, .count = 26}},
-          .shape = engine::EmitterShape::Circle,
-          .radius = 80,
-          .colorOverLifetime = FadeOut(Color::White()),
-          .texture = art.star});
+  ParticleLook stars = Stars(26, 1, {0.9f, 1.6f}, {300, 900}, {50, 100});
+  stars.burstAt = 0.15f;
+  stars.spin = {-180, 180};
+  stars.gravity = 78;
+  stars.radius = 80;
+  AddParticles(o, "Stars", stars, 0);
   auto* show = o->AddComponent<VictoryShow>();
   show->picture = trophy;
   show->cheer = art.cheer;
@@ -417,9 +392,9 @@ GameLayer MakeGame(GameObject* canvas, const Art& art) {
   grid->childAlignment = engine::TextAnchor::MiddleCenter;
   grid->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
 
-  g.sparkles = PairSparkles(g.layer, art);
+  g.sparkles = PairSparkles(g.layer);
 
-  g.confetti = Confetti(g.layer, art);
+  g.confetti = Confetti(g.layer);
   g.victory = Victory(g.layer, art);
   return g;
 }
