@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "app/game_host.h"
-#include "app/scene_names.h"
 #include "platform/input/input_script.h"
 #include "platform/services/device.h"
+#include "services/minigame/minigame_row.h"
 #include "services/texts/language.h"
 
 namespace cloudhop {

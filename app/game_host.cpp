@@ -1,7 +1,6 @@
 #include "app/game_host.h"
 
 #include "app/scenes.h"
-#include "app/ui_kit.h"
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
 #include "platform/services/analytics_service.h"
@@ -9,6 +8,7 @@
 #include "platform/services/watchdog.h"
 #include "platform/ui/ui.h"
 #include "services/analytics/service_reports.h"
+#include "services/behaviours/scene_kit.h"
 
 namespace cloudhop {
 
@@ -50,7 +50,7 @@ GameHost::GameHost(const GameHostSettings& settings) : engine_(std::make_unique<
     e.AddSystem<engine::StallWatchdog>(engine::WatchdogSettings{}, inbox_, SendServiceReport);
     health_->lowMemory = std::make_unique<engine::LowMemoryNotice>(inbox_, SendServiceReport);
   }
-  ui::InstallUiColorTargets();
+  kit::InstallUiColorTargets();
   RegisterScenes(e, settings.content);
 }
 

@@ -1,17 +1,11 @@
 #include "app/minigames.h"
 
 #include "app/back_button.h"
-#include "app/scene_names.h"
 #include "app/scenes.h"
 #include "app/session.h"
-#include "games/labyrinth/labyrinth_scene.h"
-#include "games/labyrinth/lb_shell.h"
-#include "games/pairs_of_cards/pairs_of_cards_scene.h"
-#include "games/pairs_of_cards/pc_shell.h"
-#include "games/piano/piano_scene.h"
-#include "games/piano/piano_shell.h"
 #include "menu/main_menu_scene.h"
 #include "platform/services/ads.h"
+#include "services/minigame/minigame_link.h"
 
 namespace cloudhop {
 namespace {
@@ -20,27 +14,31 @@ void WithAds(void (engine::Ads::*call)()) {
   if (engine::Ads* ads = engine::Advertising::Instance()) (ads->*call)();
 }
 
-void FillHooks(MinigameShellHooks& hooks) {
-  hooks.homeButtonEvent = [] {
+void LinkMinigames() {
+  minigame::ShellLink& link = minigame::Shell();
+  link.homeButtonEvent = [] {
     if (CloudhopGameManager* session = CloudhopGameManager::Instance()) session->HomeButtonEvent();
   };
-  hooks.backButtonPressed = &BackButtonManager::OnBackButtonPressed();
-  hooks.removeBanner = [] { WithAds(&engine::Ads::RemoveBanner); };
-  hooks.showInterstitial = [] { WithAds(&engine::Ads::ShowInterstitial); };
-  hooks.showBanner = [] { WithAds(&engine::Ads::ShowBanner); };
-  hooks.hideBanner = [] { WithAds(&engine::Ads::HideBanner); };
+  link.backButtonPressed = &BackButtonManager::OnBackButtonPressed();
+  link.removeBanner = [] { WithAds(&engine::Ads::RemoveBanner); };
+  link.showInterstitial = [] { WithAds(&engine::Ads::ShowInterstitial); };
+  link.showBanner = [] { WithAds(&engine::Ads::ShowBanner); };
+  link.hideBanner = [] { WithAds(&engine::Ads::HideBanner); };
 }
 
 }  // namespace
 
 void RegisterMinigameScenes(engine::Engine& engine, const ShellContent& content) {
-  FillHooks(LabyrinthShell());
-  FillHooks(PairsShell());
-  FillHooks(PianoShell());
+  LinkMinigames();
+  minigame::InstallRows(kMinigames);
   RegisterShellScene(engine, kMainMenuScene, content, [&engine](engine::Scene&) { BuildMainMenuScene(engine); });
-  RegisterShellScene(engine, "Laberinto", content, [&engine](engine::Scene&) { BuildLabyrinthScene(engine); });
-  RegisterShellScene(engine, "PairsOfCards", content, [&engine](engine::Scene&) { BuildPairsOfCardsScene(engine); });
-  RegisterShellScene(engine, "Piano", content, [&engine](engine::Scene&) { BuildPianoScene(engine); });
+  for (const MinigameRow& row : kMinigames) {
+    if (row.build)
+      RegisterShellScene(engine, row.scene, content, [&engine, &row](engine::Scene&) { row.build(engine, row); });
+    else
+      RegisterShellScene(engine, row.scene, content,
+                         [&engine, &row](engine::Scene&) { BuildPlaceholderGame(engine, row); });
+  }
 }
 
 }  // namespace cloudhop

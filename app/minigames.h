@@ -1,13 +1,36 @@
 #pragma once
-// The scenes that are built for real (the main menu and the finished
-// minigames), registered with the run-long objects in front, and the hooks
-// through which the minigames reach the session manager, the back key and
-// advertising.
+// The minigame table: one row per game, in the order of the menu's game
+// kinds. A row without a builder opens the shell's placeholder until its game
+// is written; a written game gives its own row (scene, tune and builder).
 #include "app/run_services.h"
+#include "games/labyrinth/labyrinth_scene.h"
+#include "games/pairs_of_cards/pairs_of_cards_scene.h"
+#include "games/piano/piano_scene.h"
 #include "platform/core/engine.h"
+#include "services/minigame/minigame_row.h"
 
 namespace cloudhop {
 
+inline constexpr MinigameRow kMinigames[] = {
+    {"PlaneOperation", "PlaneOperations", "MENU_GAME_PLANE_OPERATION", "sounds/music/plane"},
+    {"Paint", "PaintGame", "MENU_GAME_PAINT", "sounds/music/paint"},
+    kPairsOfCardsRow,
+    {"Puzzle", "Puzzles", "MENU_GAME_PUZZLE", "sounds/music/puzzles"},
+    {"WoodenBlocks", "WoodenBlocks", "MENU_GAME_WOODEN_BLOCKS", "sounds/music/wooden_blocks"},
+    {"RacingCars", "RacingCars", "MENU_GAME_RACING_CARS", "sounds/music/racing"},
+    kLabyrinthRow,
+    {"FindInImage", "FindInImage", "MENU_GAME_FIND_IN_IMAGE", "sounds/music/find_in_image"},
+    {"Match", "Match", "MENU_GAME_MATCH", "sounds/music/match_objects"},
+    {"Carriles", "CambioCarril", "MENU_GAME_CARRILES", "sounds/music/lane_change"},
+    {"AirHockey", "AirHockey", "MENU_GAME_AIR_HOCKEY", "sounds/music/air_hockey"},
+    {"Match3", "Match3", "MENU_GAME_MATCH3", "sounds/music/match3"},
+    kPianoRow,
+    {"CutTheFruits", "CutTheFruits", "MENU_GAME_CUT_THE_FRUITS", "sounds/music/cut_fruits"},
+};
+
+// Links the minigames to the shell, installs the table, and registers the
+// menu and every row's scene with the run-long objects in front (a row
+// without a builder gets the placeholder).
 void RegisterMinigameScenes(engine::Engine& engine, const ShellContent& content);
 
 }  // namespace cloudhop

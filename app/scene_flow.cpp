@@ -1,11 +1,11 @@
 #include "app/scene_flow.h"
 
-#include "app/scene_names.h"
 #include "app/session.h"
 #include "platform/core/log.h"
 #include "platform/services/ads.h"
 #include "platform/tween/engine_tweens.h"
 #include "services/audio/audio_manager.h"
+#include "services/minigame/minigame_row.h"
 
 namespace cloudhop {
 namespace {
@@ -160,16 +160,6 @@ engine::Tween MenuInOut::InAnim() {
 engine::Tween MenuInOut::OutAnim() { return OutFadeAnim(); }
 
 // ---- home return and the development button ----
-
-void HomeReturn(engine::AudioClipPtr buttonClip) {
-  SendHomeTap();
-  if (AudioManager* audio = AudioManager::Instance()) {
-    audio->StopMusic(true);
-    if (buttonClip) audio->PlaySound(std::move(buttonClip), 1, true);
-  }
-  AskForInterstitial();
-  engine::Engine::Current().LoadScene(std::string(kMainMenuScene));
-}
 
 void TestButtonGoToScene::GoToScene() { gameObject().engine().LoadScene(m_sceneToGo); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Scene flow: the fades that open and close a scene, the way to another
-// scene through them, the home return without a fade, and the development
-// button that loads a scene.
+// scene through them, and the development button that loads a scene. (The
+// home return without a fade is the minigame kit's GoHome.)
 //
 // SceneInOut fades a full-screen cover (a CanvasGroup) and zooms some objects
 // over transitionTime seconds, out-quad. In() runs when the behaviour is
@@ -102,11 +102,6 @@ class MenuInOut : public SceneInOut {
   engine::Tween InAnim() override;
   engine::Tween OutAnim() override;
 };
-
-// The home return of the minigames, at once and without a fade: the home tap
-// event, the music fading out, `buttonClip` (when given), the banner removed
-// and an interstitial asked for, and the menu loaded.
-void HomeReturn(engine::AudioClipPtr buttonClip = nullptr);
 
 // A development button's behaviour: GoToScene loads m_sceneToGo at once.
 class TestButtonGoToScene : public engine::Behaviour {

@@ -8,7 +8,6 @@
 #include "app/minigames.h"
 #include "app/scene_flow.h"
 #include "app/splash.h"
-#include "app/ui_kit.h"
 #include "platform/anim/anim.h"
 #include "platform/audio/audio_source.h"
 #include "platform/tween/engine_tweens.h"
@@ -16,9 +15,18 @@
 #include "platform/world_events/engine_gallery.h"
 #include "services/audio/audio_manager.h"
 #include "services/audio/audio_source_volume.h"
+#include "services/behaviours/scene_kit.h"
+#include "services/minigame/minigame_link.h"
 #include "services/texts/set_text.h"
 
 namespace cloudhop {
+
+using kit::Anchor;
+using kit::kCentre;
+using kit::kTopLeft;
+using kit::Node;
+using kit::Stretched;
+
 namespace {
 
 constexpr std::string_view kClick = "sounds/click";
@@ -82,38 +90,10 @@ std::shared_ptr<const engine::AnimationClip> LogoClip() {
 
 engine::GameObject* LogoPart(engine::GameObject* logo, std::string name, SDL_Rect window, float y) {
   engine::GameObject* part =
-      ui::PlaceFromCentre(ui::Node(logo, std::move(name)), 0, y, window.w * kLogoScale, window.h * kLogoScale);
-  engine::Image* image = ui::Picture(part, "brand/logo_pimola", false);
+      Anchor(Node(logo, std::move(name)), kCentre, {0, y}, {window.w * kLogoScale, window.h * kLogoScale});
+  engine::Image* image = kit::Picture(part, "brand/logo_pimola", false);
   image->sourceRect = window;
   return part;
-}
-
-// ---- the menu's quit pop-up ----
-
-engine::GameObject* BuildQuitPopup(engine::Engine& engine) {
-  engine::Canvas* canvas = ui::RootCanvas(engine, "QuitCanvas", 50);
-  engine::GameObject* popup = ui::Stretch(ui::Node(&canvas->gameObject(), "QuitPopup"));
-  auto* quit = popup->AddComponent<QuitPopup>();
-  engine::Handle<QuitPopup> handle(quit);
-  ui::Stretch(ui::Node(popup, "Dim"))->AddComponent<engine::Image>()->color = engine::Color::Hex(0x2B2D42, 0.55f);
-
-  engine::GameObject* panel = ui::PlaceCentre(ui::Node(popup, "Panel"), 540, 900, 880, 640);
-  engine::Image* paper = ui::Picture(panel, "ui/panel", false);
-  paper->type = engine::ImageType::Sliced;
-  paper->border = {140, 140, 140, 140};
-  paper->raycastTarget = true;
-
-  engine::GameObject* title = ui::PlaceCentre(ui::Node(panel, "Title"), 440, 210, 760, 220);
-  ui::Label(title, "", 76)->bestFit = true;
-  title->AddComponent<SetText>(SetTextSettings{.textCode = "QUIT_TITLE"});
-  ui::RoundButton(panel, "Yes", "ui/button_ok", 250, 450, 210, [handle] {
-    if (handle) handle->Quit();
-  });
-  ui::RoundButton(panel, "No", "ui/button_close", 630, 450, 210, [handle] {
-    if (handle) handle->Close();
-  });
-  popup->SetActive(false);
-  return popup;
 }
 
 engine::AudioClipPtr Click() { return engine::AudioClips::Load(kClick); }
@@ -133,15 +113,7 @@ void RegisterShellScene(engine::Engine& engine, std::string_view name, const She
 void RegisterScenes(engine::Engine& engine, const ShellContent& content) {
   RegisterShellScene(engine, kSplashScene, content,
                      [&engine, content](engine::Scene&) { BuildSplashScene(engine, content); });
-  // Owners' scenes are registered here, before the placeholders fill the gaps.
   RegisterMinigameScenes(engine, content);
-  if (!engine.HasScene(std::string(kMainMenuScene)))
-    RegisterShellScene(engine, kMainMenuScene, content, [&engine](engine::Scene&) { BuildPlaceholderMenu(engine); });
-  for (const MinigameEntry& game : kMinigames) {
-    if (engine.HasScene(std::string(game.scene))) continue;
-    RegisterShellScene(engine, game.scene, content,
-                       [&engine, &game](engine::Scene&) { BuildPlaceholderGame(engine, game); });
-  }
   engine::RegisterUiGallery(engine);
   engine::RegisterEngineGallery(engine);
 }
@@ -149,19 +121,19 @@ void RegisterScenes(engine::Engine& engine, const ShellContent& content) {
 // ---- splash ----
 
 void BuildSplashScene(engine::Engine& engine, const ShellContent& content) {
-  ui::InstallUiColorTargets();
+  kit::InstallUiColorTargets();
   engine.CreateObject("LaunchSettings")->AddComponent<LaunchSettings>();
-  ui::MainCamera(engine, ui::kSkyLight);
+  kit::SceneCamera(engine, palette::kSkyLight);
 
-  engine::Canvas* canvas = ui::RootCanvas(engine, "SplashCanvas");
+  engine::Canvas* canvas = kit::RootCanvas(engine, "SplashCanvas");
   canvas->renderMode = engine::RenderMode::ScreenSpaceCamera;
   canvas->gameObject().AddComponent<AutoAsignCamera>();
   engine::GameObject* root = &canvas->gameObject();
-  ui::Picture(ui::Stretch(ui::Node(root, "Sky")), "brand/splash_sky", false);
+  kit::Picture(Stretched("Sky", root), "brand/splash_sky", false);
 
-  engine::GameObject* logo = ui::PlaceCentre(ui::Node(root, "Logo"), 540, 860, kLogoW, kLogoH);
-  engine::GameObject* shine = ui::PlaceFromCentre(ui::Node(logo, "Shine"), 0, kShineY, 460, 460);
-  ui::Picture(shine, "fx/shine")->color = engine::Color::Hex(0xFFF3B0, 0);
+  engine::GameObject* logo = Anchor(Node(root, "Logo"), kTopLeft, {540, -860}, {kLogoW, kLogoH});
+  engine::GameObject* shine = Anchor(Node(logo, "Shine"), kCentre, {0, kShineY}, {460, 460});
+  kit::Picture(shine, "fx/shine")->color = engine::Color::Hex(0xFFF3B0, 0);
   LogoPart(logo, "Sun", {0, 0, 1024, kSunRows}, kSunY)->transform().SetLocalScale({0.2f, 0.2f, 1});
   LogoPart(logo, "Name", {0, kSunRows, 1024, 512 - kSunRows}, kNameY)->GetComponent<engine::Image>()->color.a = 0;
 
@@ -173,74 +145,9 @@ void BuildSplashScene(engine::Engine& engine, const ShellContent& content) {
       SplashPimolaSettings{.sceneToGo = std::string(kMainMenuScene), .audioSource = jingle});
   logo->AddComponent<engine::Animation>(engine::AnimationSettings{.clips = {LogoClip()}});
 
-  engine::GameObject* version = ui::PlaceCentre(ui::Node(root, "Version"), 540, 1850, 600, 60);
-  ui::Label(version, "", 34, engine::Color::Hex(0x2B2D42, 0.55f), false);
+  engine::GameObject* version = Anchor(Node(root, "Version"), kTopLeft, {540, -1850}, {600, 60});
+  kit::Label(version, "", 34, engine::Color::Hex(0x2B2D42, 0.55f), false);
   version->AddComponent<BuildVersionText>();
-}
-
-// ---- placeholder menu ----
-
-void PlaceholderMenu::Start() {
-  if (AudioManager* audio = AudioManager::Instance())
-    audio->PlayMusic(engine::AudioClips::Load("sounds/music/menu"), kMusicVolume);
-}
-
-void PlaceholderMenu::OnEnable() {
-  engine::Handle<PlaceholderMenu> self(this);
-  BackButtonManager::OnBackButtonPressed().Add(
-      [self] {
-        if (!self || !self->quitPopup) return;
-        if (!self->quitPopup->activeSelf()) self->quitPopup->SetActive(true);
-      },
-      this);
-}
-
-void PlaceholderMenu::OnDisable() { BackButtonManager::OnBackButtonPressed().RemoveOwner(this); }
-
-void PlaceholderMenu::OpenGame(std::string_view scene) {
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(Click(), 1, true);
-  if (SceneTransition* t = transition.get()) t->GoToScene(scene);
-}
-
-void BuildPlaceholderMenu(engine::Engine& engine) {
-  ui::MainCamera(engine, ui::kSky);
-  engine::GameObject* flow = engine.CreateObject("SceneFlow");
-  auto* menu = flow->AddComponent<PlaceholderMenu>();
-  engine::Handle<PlaceholderMenu> menuHandle(menu);
-
-  engine::Canvas* canvas = ui::RootCanvas(engine, "MenuCanvas");
-  engine::GameObject* root = &canvas->gameObject();
-  auto* world =
-      ui::Stretch(ui::Node(root, "World"))->AddComponent<engine::RawImage>(engine::Texture::Load("menu/world"));
-  world->uvRect = {0.33f, 0, 1080.0f / 3072.0f, 1};  // trees and clouds; the world's sun stays off screen
-  world->raycastTarget = false;
-
-  engine::GameObject* content = ui::Stretch(ui::Node(root, "Content"));
-  ui::Picture(ui::PlaceCentre(ui::Node(content, "Title"), 540, 250, 940, 367), "brand/title_cloudhop");
-  constexpr int kColumns = 4;
-  constexpr float kCell = 262, kRow = 280, kFirstRow = 660, kSize = 240;
-  const int count = static_cast<int>(std::size(kMinigames));
-  for (int i = 0; i < count; ++i) {
-    const MinigameEntry& game = kMinigames[i];
-    const int row = i / kColumns, column = i % kColumns;
-    const int inRow = std::min(kColumns, count - row * kColumns);
-    const float x = 540 + (column - (inRow - 1) / 2.0f) * kCell;
-    ui::RoundButton(content, "Button_" + std::string(game.buttonName), "menu/button_" + std::string(game.buttonName), x,
-                    kFirstRow + row * kRow, kSize, [menuHandle, scene = game.scene] {
-                      if (menuHandle) menuHandle->OpenGame(scene);
-                    });
-  }
-  engine::GameObject* version = ui::PlaceCentre(ui::Node(root, "Version"), 960, 1870, 200, 50);
-  ui::Label(version, "", 30, engine::Color::Hex(0xFFF9F0, 0.85f), false);
-  version->AddComponent<VersionText>();
-
-  menu->quitPopup = BuildQuitPopup(engine);
-  engine::CanvasGroup* cover = ui::FadeCover(engine, ui::kSkyLight);
-  auto* transition = flow->AddComponent<SceneTransition>(SceneTransitionSettings{.buttonClip = Click()});
-  auto* fades = flow->AddComponent<MenuInOut>(SceneInOutSettings{
-      .sceneTransition = transition, .fadeCanvas = cover, .scaledTransforms = {content}, .scaleFactor = 0.85f});
-  transition->sceneInOut = fades;
-  menu->transition = transition;
 }
 
 // ---- placeholder minigames ----
@@ -249,47 +156,39 @@ void PlaceholderGame::Start() {
   if (AudioManager* audio = AudioManager::Instance()) audio->PlayMusic(engine::AudioClips::Load(music), kMusicVolume);
 }
 
-void PlaceholderGame::OnEnable() {
-  engine::Handle<PlaceholderGame> self(this);
-  BackButtonManager::OnBackButtonPressed().Add(
-      [self] {
-        if (self) self->GoHome();
-      },
-      this);
-}
+void PlaceholderGame::GoHome() { minigame::GoHome(gameObject().engine(), Click()); }
 
-void PlaceholderGame::OnDisable() { BackButtonManager::OnBackButtonPressed().RemoveOwner(this); }
-
-void PlaceholderGame::GoHome() { HomeReturn(Click()); }
-
-void BuildPlaceholderGame(engine::Engine& engine, const MinigameEntry& game) {
-  ui::MainCamera(engine, ui::kSky);
+void BuildPlaceholderGame(engine::Engine& engine, const MinigameRow& game) {
+  kit::SceneCamera(engine, palette::kSky);
   engine::GameObject* flow = engine.CreateObject("SceneFlow");
   auto* placeholder = flow->AddComponent<PlaceholderGame>();
   placeholder->music = std::string(game.music);
   engine::Handle<PlaceholderGame> handle(placeholder);
+  flow->AddComponent<minigame::BackKey>([handle] {
+    if (handle) handle->GoHome();
+  });
 
-  engine::Canvas* canvas = ui::RootCanvas(engine, "GameCanvas");
+  engine::Canvas* canvas = kit::RootCanvas(engine, "GameCanvas");
   engine::GameObject* root = &canvas->gameObject();
-  ui::Picture(ui::Stretch(ui::Node(root, "Hills")), "bg/hills", false);  // its sun sits away from the home button
-  engine::GameObject* content = ui::Stretch(ui::Node(root, "Content"));
+  kit::Picture(Stretched("Hills", root), "bg/hills", false);  // its sun sits away from the home button
+  engine::GameObject* content = Stretched("Content", root);
 
-  engine::GameObject* plate = ui::PlaceFromCentre(ui::Node(content, "NamePlate"), 0, 430, 860, 180);
-  engine::Image* paper = ui::Picture(plate, "ui/panel", false);
+  engine::GameObject* plate = Anchor(Node(content, "NamePlate"), kCentre, {0, 430}, {860, 180});
+  engine::Image* paper = kit::Picture(plate, "ui/panel", false);
   paper->type = engine::ImageType::Sliced;
   paper->border = {120, 120, 120, 120};
   paper->borderScale = 0.7f;
-  engine::GameObject* name = ui::Stretch(ui::Node(plate, "Name"));
-  engine::Text* label = ui::Label(name, "", 84);
+  engine::GameObject* name = Stretched("Name", plate);
+  engine::Text* label = kit::Label(name, "", 84);
   label->bestFit = true;
   label->maxSize = 84;
   name->AddComponent<SetText>(SetTextSettings{.textCode = std::string(game.textCode)});
 
   // The game's own picture bobs on the hills, with a toolbox badge: still being built.
-  engine::GameObject* picture = ui::PlaceFromCentre(ui::Node(content, "Picture"), 0, -60, 560, 560);
-  ui::Picture(picture, "menu/button_" + std::string(game.buttonName));
-  engine::GameObject* badge = ui::PlaceCentre(ui::Node(picture, "Badge"), 470, 470, 230, 230);
-  ui::Picture(badge, "shell/coming_soon");
+  engine::GameObject* picture = Anchor(Node(content, "Picture"), kCentre, {0, -60}, {560, 560});
+  kit::Picture(picture, "menu/button_" + std::string(game.buttonName));
+  engine::GameObject* badge = Anchor(Node(picture, "Badge"), kTopLeft, {470, -470}, {230, 230});
+  kit::Picture(badge, "shell/coming_soon");
   engine::tweens::MoveLocal(picture->transform(), {0, -30, 0}, 1.3f)
       .SetEase(engine::Ease::InOutSine)
       .SetLoops(-1, engine::LoopType::Yoyo);
@@ -298,11 +197,11 @@ void BuildPlaceholderGame(engine::Engine& engine, const MinigameEntry& game) {
       .SetEase(engine::Ease::InOutSine)
       .SetLoops(-1, engine::LoopType::Yoyo);
 
-  ui::RoundButton(root, "Home", "ui/button_home", 130, 140, 180, [handle] {
+  kit::AddHomeButton(root, [handle] {
     if (handle) handle->GoHome();
   });
 
-  engine::CanvasGroup* cover = ui::FadeCover(engine, ui::kSkyLight);
+  engine::CanvasGroup* cover = kit::FadeCover(engine, palette::kSkyLight);
   auto* transition = flow->AddComponent<SceneTransition>(SceneTransitionSettings{.buttonClip = Click()});
   auto* fades = flow->AddComponent<GameInOut>(SceneInOutSettings{
       .sceneTransition = transition, .fadeCanvas = cover, .scaledTransforms = {content}, .scaleFactor = 0.9f});

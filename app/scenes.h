@@ -1,16 +1,14 @@
 #pragma once
 // The game's scenes. Every scene registered through RegisterShellScene starts
-// with the run-long objects (see run_services.h). Until their owners deliver
-// them, the main menu and each minigame are placeholder scenes: the menu shows
-// the title and one button per minigame; a minigame shows its picture and a
-// home button.
+// with the run-long objects (see run_services.h). Until it is written, a
+// minigame is a placeholder scene: its picture, its name and a home button.
 #include <functional>
 #include <string>
 #include <string_view>
 
 #include "app/run_services.h"
-#include "app/scene_names.h"
 #include "platform/core/engine.h"
+#include "services/minigame/minigame_row.h"
 
 namespace cloudhop {
 
@@ -23,23 +21,7 @@ void RegisterScenes(engine::Engine& engine, const ShellContent& content = {});
 
 // The scene builders (into the active scene).
 void BuildSplashScene(engine::Engine& engine, const ShellContent& content);
-void BuildPlaceholderMenu(engine::Engine& engine);
-void BuildPlaceholderGame(engine::Engine& engine, const MinigameEntry& game);
-
-// The placeholder menu's flow: a game button fades out to its scene; the back
-// key opens the quit pop-up when no pop-up is open.
-class PlaceholderMenu : public engine::Behaviour {
- public:
-  engine::Handle<class SceneTransition> transition;
-  engine::Handle<engine::GameObject> quitPopup;
-
-  void OpenGame(std::string_view scene);
-
- protected:
-  void Start() override;
-  void OnEnable() override;
-  void OnDisable() override;
-};
+void BuildPlaceholderGame(engine::Engine& engine, const MinigameRow& game);
 
 // A placeholder minigame: its home button and the back key return home.
 class PlaceholderGame : public engine::Behaviour {
@@ -50,8 +32,6 @@ class PlaceholderGame : public engine::Behaviour {
 
  protected:
   void Start() override;
-  void OnEnable() override;
-  void OnDisable() override;
 };
 
 }  // namespace cloudhop

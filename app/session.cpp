@@ -3,10 +3,10 @@
 #include <cmath>
 #include <vector>
 
-#include "app/scene_names.h"
 #include "platform/core/log.h"
 #include "services/analytics/analytics_names.h"
 #include "services/analytics/event_manager.h"
+#include "services/minigame/minigame_row.h"
 
 namespace cloudhop {
 namespace {

@@ -1,6 +1,5 @@
 #include "app/splash.h"
 
-#include "app/scene_names.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
@@ -8,6 +7,7 @@
 #include "platform/services/device.h"
 #include "platform/ui/canvas.h"
 #include "services/audio/audio_manager.h"
+#include "services/minigame/minigame_row.h"
 
 namespace cloudhop {
 

@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "app/game_host.h"
-#include "app/scene_names.h"
 #include "platform/core/log.h"
 #include "platform/services/ads.h"
 #include "platform/services/recording_analytics.h"
+#include "services/minigame/minigame_row.h"
 
 namespace cloudhop::testing {
 

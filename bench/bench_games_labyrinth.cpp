@@ -45,8 +45,8 @@ struct Scene25 {
     engine::Prefs::SetInt(LB_GameManager::PP_ColorMaster, 1);
     engine::Audio::SetCurrent(&mixer);
     e = std::make_unique<engine::Engine>();
-    cloudhop::RegisterLabyrinthScene(*e);
-    e->LoadFirstScene(cloudhop::kLabyrinthScene);
+    cloudhop::minigame::RegisterRow(*e, cloudhop::kLabyrinthRow);
+    e->LoadFirstScene(std::string(cloudhop::kLabyrinthRow.scene));
     engine::GameObject* audio = e->CreateObject("AudioManager");
     e->DontDestroyOnLoad(audio);
     audio->AddComponent<cloudhop::AudioManager>();

@@ -3,48 +3,33 @@
 namespace cloudhop {
 namespace {
 
-struct PanelInfo {
-  std::string_view name, scene, textCode;
+constexpr std::string_view kPanelNames[kMainMenuPanelCount] = {
+    "PlaneOperation", "Paint", "PairsOfCards", "Puzzle",    "WoodenBlocks", "RacingCars", "Maze",
+    "FindInImage",    "Match", "Carriles",     "AirHockey", "Match3",       "Piano",      "CutTheFruits",
 };
 
-constexpr PanelInfo kPanels[kMainMenuPanelCount] = {
-    {"PlaneOperation", "PlaneOperations", "MENU_GAME_PLANE_OPERATION"},
-    {"Paint", "PaintGame", "MENU_GAME_PAINT"},
-    {"PairsOfCards", "PairsOfCards", "MENU_GAME_PAIRS_OF_CARDS"},
-    {"Puzzle", "Puzzles", "MENU_GAME_PUZZLE"},
-    {"WoodenBlocks", "WoodenBlocks", "MENU_GAME_WOODEN_BLOCKS"},
-    {"RacingCars", "RacingCars", "MENU_GAME_RACING_CARS"},
-    {"Maze", "Laberinto", "MENU_GAME_MAZE"},
-    {"FindInImage", "FindInImage", "MENU_GAME_FIND_IN_IMAGE"},
-    {"Match", "Match", "MENU_GAME_MATCH"},
-    {"Carriles", "CambioCarril", "MENU_GAME_CARRILES"},
-    {"AirHockey", "AirHockey", "MENU_GAME_AIR_HOCKEY"},
-    {"Match3", "Match3", "MENU_GAME_MATCH3"},
-    {"Piano", "Piano", "MENU_GAME_PIANO"},
-    {"CutTheFruits", "CutTheFruits", "MENU_GAME_CUT_THE_FRUITS"},
-};
-
-const PanelInfo* Find(MainMenuPanels panel) {
-  int i = static_cast<int>(panel);
-  return i >= 0 && i < kMainMenuPanelCount ? &kPanels[i] : nullptr;
+// The row of the minigame table for this game kind (nullptr when none).
+const MinigameRow* RowOf(MainMenuPanels panel) {
+  const std::string_view name = MainMenuPanelName(panel);
+  return name.empty() ? nullptr : minigame::RowOfButton(name);
 }
 
 }  // namespace
 
 std::string_view MainMenuPanelName(MainMenuPanels panel) {
-  const PanelInfo* p = Find(panel);
-  return p ? p->name : std::string_view();
+  const int i = static_cast<int>(panel);
+  return i >= 0 && i < kMainMenuPanelCount ? kPanelNames[i] : std::string_view();
 }
 
 std::optional<std::string_view> MainMenuPanelScene(MainMenuPanels panel) {
-  const PanelInfo* p = Find(panel);
-  if (!p) return std::nullopt;
-  return p->scene;
+  const MinigameRow* row = RowOf(panel);
+  if (!row) return std::nullopt;
+  return row->scene;
 }
 
 std::string_view MainMenuPanelTextCode(MainMenuPanels panel) {
-  const PanelInfo* p = Find(panel);
-  return p ? p->textCode : std::string_view();
+  const MinigameRow* row = RowOf(panel);
+  return row ? row->textCode : std::string_view();
 }
 
 }  // namespace cloudhop

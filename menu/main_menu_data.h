@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/scene_names.h"
+#include "services/minigame/minigame_row.h"
 
 namespace cloudhop {
 
@@ -31,9 +31,10 @@ inline constexpr int kMainMenuPanelCount = 14;
 
 // "PlaneOperation" ... "CutTheFruits"; empty for a value outside the table.
 std::string_view MainMenuPanelName(MainMenuPanels panel);
-// The scene a game kind loads; nullopt for a value outside the table.
+// The scene a game kind loads, from its row of the minigame table; nullopt for
+// a value outside the table or before the app installed it.
 std::optional<std::string_view> MainMenuPanelScene(MainMenuPanels panel);
-// The text code of the game's name on its button ("MENU_GAME_MAZE").
+// The text code of the game's name on its button ("MENU_GAME_MAZE"), from its row.
 std::string_view MainMenuPanelTextCode(MainMenuPanels panel);
 
 // Shared by the menu's behaviours for the whole run.

@@ -10,7 +10,6 @@
 #include "app/back_button.h"
 #include "app/scene_flow.h"
 #include "app/splash.h"
-#include "app/ui_kit.h"
 #include "menu/main_menu_buttons.h"
 #include "menu/main_menu_manager.h"
 #include "menu/main_menu_scroll.h"
@@ -24,6 +23,7 @@
 #include "platform/tween/engine_tweens.h"
 #include "platform/ui/ui.h"
 #include "services/audio/audio_manager.h"
+#include "services/behaviours/scene_kit.h"
 #include "services/texts/game_texts_container.h"
 #include "services/texts/set_text.h"
 #include "services/texts/texts_parental.h"
@@ -80,19 +80,11 @@ float WorldX(int slot) {
 
 // ---- small builders (reference canvas units) ----
 
-using ui::Node;
-using ui::PlaceCentre;
-using ui::PlaceFromCentre;
-using ui::Stretch;
-
-GameObject* Anchored(GameObject* object, Vec2 anchor, Vec2 position, Vec2 size) {
-  engine::RectTransform& rt = ui::Rt(object);
-  rt.SetAnchors(anchor, anchor);
-  rt.SetPivot({0.5f, 0.5f});
-  rt.SetSizeDelta(size);
-  rt.SetAnchoredPosition(position);
-  return object;
-}
+using kit::Anchor;
+using kit::kCentre;
+using kit::kTopLeft;
+using kit::Node;
+using kit::Stretched;
 
 Image* Sliced(GameObject* object, const std::shared_ptr<engine::Texture>& texture, float border, float scale,
               Color color = Color::White()) {
@@ -111,7 +103,7 @@ Image* Paper(GameObject* panel, const Art& art) {
 
 Text* Body(GameObject* object, float size, Color color = kInk, bool bold = false,
            TextAnchor align = TextAnchor::MiddleCenter) {
-  Text* label = ui::Label(object, "", size, color, bold);
+  Text* label = kit::Label(object, "", size, color, bold);
   label->alignment = align;
   return label;
 }
@@ -203,30 +195,30 @@ engine::Button* Clickable(GameObject* object, Image* target, const engine::Audio
   return button;
 }
 
-// A round picture button centred at (x, y) from the parent's top-left.
-engine::Button* Round(GameObject* parent, std::string name, std::string_view picture, float x, float y, float size,
+// A round picture button centred at `at` from the parent's top-left corner.
+engine::Button* Round(GameObject* parent, std::string name, std::string_view picture, Vec2 at, float size,
                       const Art& art, std::function<void()> action) {
-  GameObject* object = PlaceCentre(Node(parent, std::move(name)), x, y, size, size);
-  Image* image = ui::Picture(object, picture);
+  GameObject* object = Anchor(Node(parent, std::move(name)), kTopLeft, at, {size, size});
+  Image* image = kit::Picture(object, picture);
   image->raycastTarget = true;
   return Clickable(object, image, art.click, std::move(action));
 }
 
 // A capsule with a label of the main table.
-engine::Button* Pill(GameObject* parent, std::string name, std::string code, float x, float y, Vec2 size, Color tint,
+engine::Button* Pill(GameObject* parent, std::string name, std::string code, Vec2 at, Vec2 size, Color tint,
                      const Art& art, std::function<void()> action) {
-  GameObject* object = PlaceCentre(Node(parent, std::move(name)), x, y, size.x, size.y);
+  GameObject* object = Anchor(Node(parent, std::move(name)), kTopLeft, at, size);
   Image* capsule = Sliced(object, art.pill, 80, size.y / 160, tint);
   engine::Button* button = Clickable(object, capsule, art.click, std::move(action));
-  GameObject* label = Stretch(Node(object, "Label"));
-  ui::Rt(label).Stretch({40, 14}, {40, 6});
+  GameObject* label = Stretched("Label", object);
+  kit::Rt(label).Stretch({40, 14}, {40, 6});
   Localised(label, std::move(code), size.y * 0.36f, kInk, true);
   return button;
 }
 
 // The close cross at a panel's top-right corner.
 engine::Button* CloseCorner(GameObject* panel, float panelWidth, const Art& art, std::function<void()> action) {
-  return Round(panel, "Close", "ui/button_close", panelWidth - 40, 40, 150, art, std::move(action));
+  return Round(panel, "Close", "ui/button_close", {panelWidth - 40, -40}, 150, art, std::move(action));
 }
 
 // ---- animations ----
@@ -319,17 +311,17 @@ GameObject* GameButton(GameObject* world, MainMenuPanels kind, int slot, const A
                        const std::shared_ptr<const AnimatorController>& animator) {
   const std::string name(MainMenuPanelName(kind));
   const float y = slot % 2 == 0 ? kUpperY : kLowerY;
-  GameObject* root = PlaceFromCentre(Node(world, "Button_" + name), WorldX(slot), y, kButtonSize, kButtonSize);
-  GameObject* pop = Stretch(Node(root, "Pop"));
-  GameObject* grow = Stretch(Node(pop, "Grow"));
-  GameObject* bounce = Stretch(Node(grow, "Bounce"));
+  GameObject* root = Anchor(Node(world, "Button_" + name), kCentre, {WorldX(slot), y}, {kButtonSize, kButtonSize});
+  GameObject* pop = Stretched("Pop", root);
+  GameObject* grow = Stretched("Grow", pop);
+  GameObject* bounce = Stretched("Bounce", grow);
 
-  Image* picture = ui::Picture(Stretch(Node(bounce, "Picture")), "menu/button_" + name);
+  Image* picture = kit::Picture(Stretched("Picture", bounce), "menu/button_" + name);
   picture->raycastTarget = true;
-  GameObject* tag = PlaceFromCentre(Node(bounce, "NameTag"), 0, kTagY, kTagW, kTagH);
+  GameObject* tag = Anchor(Node(bounce, "NameTag"), kCentre, {0, kTagY}, {kTagW, kTagH});
   Sliced(tag, art.pill, 80, kTagH / 160, kPaper)->raycastTarget = true;
-  GameObject* label = Stretch(Node(tag, "Name"));
-  ui::Rt(label).Stretch({26, 10}, {26, 4});
+  GameObject* label = Stretched("Name", tag);
+  kit::Rt(label).Stretch({26, 10}, {26, 4});
   Localised(label, std::string(MainMenuPanelTextCode(kind)), 40, kInk, true);
 
   auto* button = root->AddComponent<engine::Button>();
@@ -351,9 +343,9 @@ GameObject* GameButton(GameObject* world, MainMenuPanels kind, int slot, const A
 
 GameObject* Visitor(GameObject* world, std::string name, std::string_view picture, float x, float y, float size,
                     float bobSeconds, bool flip) {
-  GameObject* root = PlaceFromCentre(Node(world, std::move(name)), x, y, size, size);
-  GameObject* body = Stretch(Node(root, "Body"));
-  ui::Picture(body, picture);
+  GameObject* root = Anchor(Node(world, std::move(name)), kCentre, {x, y}, {size, size});
+  GameObject* body = Stretched("Body", root);
+  kit::Picture(body, picture);
   if (flip) body->transform().SetLocalScale({-1, 1, 1});
   root->AddComponent<MainMenuButtonBoundaries>();
   root->AddComponent<engine::Animation>(engine::AnimationSettings{.clips = {BobClip(bobSeconds, 22, 7)}});
@@ -362,7 +354,7 @@ GameObject* Visitor(GameObject* world, std::string name, std::string_view pictur
 
 WorldParts BuildWorld(GameObject* canvas, const Art& art) {
   GameObject* world = Node(canvas, "World");
-  engine::RectTransform& rt = ui::Rt(world);
+  engine::RectTransform& rt = kit::Rt(world);
   rt.SetAnchors({0.5f, 0}, {0.5f, 1});
   rt.SetSizeDelta({kWorldWidth, 0});
   rt.SetAnchoredPosition({0, 0});
@@ -407,15 +399,15 @@ GameObject* Grown(GameObject* object, float delay) {
 }
 
 void BuildTop(GameObject* safeArea, const Art& art, Handle<MainMenuManager> menu) {
-  GameObject* title = Grown(Anchored(Node(safeArea, "Title"), {0.5f, 1}, {0, -360}, {760, 297}), 0.05f);
-  ui::Picture(title, "brand/title_cloudhop");
+  GameObject* title = Grown(Anchor(Node(safeArea, "Title"), {0.5f, 1}, {0, -360}, {760, 297}), 0.05f);
+  kit::Picture(title, "brand/title_cloudhop");
 
-  GameObject* parents = Grown(Anchored(Node(safeArea, "ParentsCorner"), {0, 1}, {130, -130}, {180, 180}), 0.2f);
-  Round(parents, "ParentsButton", "ui/button_parents", 90, 90, 180, art, [menu] {
+  GameObject* parents = Grown(Anchor(Node(safeArea, "ParentsCorner"), {0, 1}, {130, -130}, {180, 180}), 0.2f);
+  Round(parents, "ParentsButton", "ui/button_parents", {90, -90}, 180, art, [menu] {
     if (menu) menu->ClickParentalButton();
   });
-  GameObject* settings = Grown(Anchored(Node(safeArea, "SettingsCorner"), {1, 1}, {-130, -130}, {180, 180}), 0.25f);
-  Round(settings, "SettingsButton", "ui/button_settings", 90, 90, 180, art, [menu] {
+  GameObject* settings = Grown(Anchor(Node(safeArea, "SettingsCorner"), {1, 1}, {-130, -130}, {180, 180}), 0.25f);
+  Round(settings, "SettingsButton", "ui/button_settings", {90, -90}, 180, art, [menu] {
     if (menu) menu->ClickSettingsButton();
   });
 }
@@ -439,15 +431,15 @@ std::vector<std::string> LanguageNames() {
 
 SettingsController* BuildSettings(engine::Engine& engine, const Art& art, Handle<ParentalController> gate) {
   GameObject* root =
-      Stretch(Node(&ui::RootCanvas(engine, "SettingsCanvas", kSettingsOrder)->gameObject(), "SettingsPanel"));
-  Image* dim = Stretch(Node(root, "Background"))->AddComponent<Image>(nullptr, kDim);
+      Stretched("SettingsPanel", &kit::RootCanvas(engine, "SettingsCanvas", kSettingsOrder)->gameObject());
+  Image* dim = Stretched("Background", root)->AddComponent<Image>(nullptr, kDim);
   dim->raycastTarget = false;  // it starts catching touches when its fade starts
 
   constexpr float kW = 940, kH = 1380;
-  GameObject* panel = PlaceFromCentre(Node(root, "Panel"), 0, 0, kW, kH);
+  GameObject* panel = Anchor(Node(root, "Panel"), kCentre, {0, 0}, {kW, kH});
   Paper(panel, art);
   auto* controller = root->AddComponent<SettingsController>(
-      SettingsControllerSettings{._background = dim, ._panel = &ui::Rt(panel), .parentalGate = gate});
+      SettingsControllerSettings{._background = dim, ._panel = &kit::Rt(panel), .parentalGate = gate});
   Handle<SettingsController> self(controller);
   auto call = [self](void (SettingsController::*op)()) {
     return [self, op] {
@@ -455,29 +447,32 @@ SettingsController* BuildSettings(engine::Engine& engine, const Art& art, Handle
     };
   };
 
-  Localised(PlaceCentre(Node(panel, "SettingsTitle"), kW / 2, 110, 640, 110), "SETTINGS_TITLE", 72, kInk, true);
+  Localised(Anchor(Node(panel, "SettingsTitle"), kTopLeft, {kW / 2, -110}, {640, 110}), "SETTINGS_TITLE", 72, kInk,
+            true);
   CloseCorner(panel, kW, art, call(&SettingsController::CloseSettingsMenu));
 
   // Sound.
-  Text* sound = Localised(PlaceCentre(Node(panel, "SoundLabel"), 290, 280, 420, 100), "SETTINGS_SOUND", 54, kInk, true);
+  Text* sound =
+      Localised(Anchor(Node(panel, "SoundLabel"), kTopLeft, {290, -280}, {420, 100}), "SETTINGS_SOUND", 54, kInk, true);
   sound->alignment = TextAnchor::MiddleLeft;
   controller->audioOnButton =
-      &Round(panel, "SoundOn", "menu/icon_sound_on", 700, 280, 170, art, call(&SettingsController::AudioOnOFF))
+      &Round(panel, "SoundOn", "menu/icon_sound_on", {700, -280}, 170, art, call(&SettingsController::AudioOnOFF))
            ->gameObject();
   controller->audioOffButton =
-      &Round(panel, "SoundOff", "menu/icon_sound_off", 700, 280, 170, art, call(&SettingsController::AudioOnOFF))
+      &Round(panel, "SoundOff", "menu/icon_sound_off", {700, -280}, 170, art, call(&SettingsController::AudioOnOFF))
            ->gameObject();
 
   // Language.
-  Text* language =
-      Localised(PlaceCentre(Node(panel, "LanguageLabel"), kW / 2, 430, 760, 80), "SETTINGS_LANGUAGE", 50, kInk, true);
+  Text* language = Localised(Anchor(Node(panel, "LanguageLabel"), kTopLeft, {kW / 2, -430}, {760, 80}),
+                             "SETTINGS_LANGUAGE", 50, kInk, true);
   language->alignment = TextAnchor::MiddleCenter;
-  Round(panel, "PrevLanguage", "ui/button_arrow_left", 130, 560, 140, art, call(&SettingsController::PrevLang));
-  Round(panel, "NextLanguage", "ui/button_arrow_right", kW - 130, 560, 140, art, call(&SettingsController::NextLang));
-  GameObject* well = PlaceCentre(Node(panel, "LanguageWell"), kW / 2, 560, 540, 130);
+  Round(panel, "PrevLanguage", "ui/button_arrow_left", {130, -560}, 140, art, call(&SettingsController::PrevLang));
+  Round(panel, "NextLanguage", "ui/button_arrow_right", {kW - 130, -560}, 140, art,
+        call(&SettingsController::NextLang));
+  GameObject* well = Anchor(Node(panel, "LanguageWell"), kTopLeft, {kW / 2, -560}, {540, 130});
   Sliced(well, art.well, 31, 1);
-  GameObject* name = Stretch(Node(well, "LanguageName"));
-  ui::Rt(name).Stretch({20, 8}, {20, 8});
+  GameObject* name = Stretched("LanguageName", well);
+  kit::Rt(name).Stretch({20, 8}, {20, 8});
   Text* langName = Body(name, 56, kInk, true);
   langName->bestFit = true;
   langName->maxSize = 56;
@@ -486,11 +481,11 @@ SettingsController* BuildSettings(engine::Engine& engine, const Art& art, Handle
   controller->langNames = LanguageNames();
 
   // The links, for grown-ups: each passes the parental gate first.
-  PlaceCentre(Node(panel, "Divider"), kW / 2, 690, kW - 140, 6)
+  Anchor(Node(panel, "Divider"), kTopLeft, {kW / 2, -690}, {kW - 140, 6})
       ->AddComponent<Image>(nullptr, Color::Hex(0x2B2D42, 0.12f));
-  ui::Picture(PlaceCentre(Node(panel, "Lock"), 250, 760, 64, 64), "menu/lock");
-  Text* grownUps =
-      Localised(PlaceCentre(Node(panel, "GrownUps"), 520, 760, 480, 70), "SETTINGS_GROWN_UPS", 42, kInkSoft, true);
+  kit::Picture(Anchor(Node(panel, "Lock"), kTopLeft, {250, -760}, {64, 64}), "menu/lock");
+  Text* grownUps = Localised(Anchor(Node(panel, "GrownUps"), kTopLeft, {520, -760}, {480, 70}), "SETTINGS_GROWN_UPS",
+                             42, kInkSoft, true);
   grownUps->alignment = TextAnchor::MiddleLeft;
   struct Link {
     const char* name;
@@ -506,12 +501,13 @@ SettingsController* BuildSettings(engine::Engine& engine, const Art& art, Handle
   auto* captions = panel->AddComponent<OneSizePerRow>();
   for (int i = 0; i < 3; ++i) {
     float x = kW / 2 + (i - 1) * 280.0f;
-    Round(panel, kLinks[i].name, kLinks[i].picture, x, 880, 150, art, call(kLinks[i].open));
+    Round(panel, kLinks[i].name, kLinks[i].picture, {x, -880}, 150, art, call(kLinks[i].open));
     captions->labels.emplace_back(
-        Localised(PlaceCentre(Node(panel, std::string(kLinks[i].name) + "Caption"), x, 1000, 270, 90),
+        Localised(Anchor(Node(panel, std::string(kLinks[i].name) + "Caption"), kTopLeft, {x, -1000}, {270, 90}),
                   kLinks[i].caption, 34, kInk));
   }
-  Localised(PlaceCentre(Node(panel, "FollowUs"), kW / 2, 1110, 700, 70), "SETTINGS_FOLLOW_US", 42, kInkSoft, true);
+  Localised(Anchor(Node(panel, "FollowUs"), kTopLeft, {kW / 2, -1110}, {700, 70}), "SETTINGS_FOLLOW_US", 42, kInkSoft,
+            true);
   const Link kSocial[] = {
       {"TikTok", "menu/link_tiktok", "", &SettingsController::OpenTiktok},
       {"Twitter", "menu/link_twitter", "", &SettingsController::OpenTwitter},
@@ -519,7 +515,8 @@ SettingsController* BuildSettings(engine::Engine& engine, const Art& art, Handle
       {"Instagram", "menu/link_instagram", "", &SettingsController::OpenInstagram},
   };
   for (int i = 0; i < 4; ++i)
-    Round(panel, kSocial[i].name, kSocial[i].picture, kW / 2 + (i - 1.5f) * 170, 1240, 140, art, call(kSocial[i].open));
+    Round(panel, kSocial[i].name, kSocial[i].picture, {kW / 2 + (i - 1.5f) * 170, -1240}, 140, art,
+          call(kSocial[i].open));
 
   root->SetActive(false);
   return controller;
@@ -530,19 +527,20 @@ SettingsController* BuildSettings(engine::Engine& engine, const Art& art, Handle
 GameObject* BuildKeypad(GameObject* safe, const Art& art, Handle<ParentalController> gate,
                         ParentalControllerSettings& settings, const std::shared_ptr<const AnimatorController>& anim) {
   constexpr float kW = 900, kH = 1500;
-  GameObject* keypad = PlaceFromCentre(Node(safe, "Numeros"), 0, 0, kW, kH);
+  GameObject* keypad = Anchor(Node(safe, "Numeros"), kCentre, {0, 0}, {kW, kH});
   Paper(keypad, art);
   settings.numeros = keypad;
   settings._animNumeros = keypad->AddComponent<engine::Animator>(engine::AnimatorSettings{.controller = anim});
   CloseCorner(keypad, kW, art, [gate] {
     if (gate) gate->CloseNumeros();
   });
-  Parental(PlaceCentre(Node(keypad, "GateTitle"), kW / 2, 120, 640, 100), "PARENTAL_GATE_TITLE", 64, kInk, true);
-  Parental(PlaceCentre(Node(keypad, "Prompt"), kW / 2, 255, 760, 130), "PARENTAL_GATE_PROMPT", 44);
+  Parental(Anchor(Node(keypad, "GateTitle"), kTopLeft, {kW / 2, -120}, {640, 100}), "PARENTAL_GATE_TITLE", 64, kInk,
+           true);
+  Parental(Anchor(Node(keypad, "Prompt"), kTopLeft, {kW / 2, -255}, {760, 130}), "PARENTAL_GATE_PROMPT", 44);
 
-  GameObject* well = PlaceCentre(Node(keypad, "Entry"), kW / 2, 435, 560, 170);
+  GameObject* well = Anchor(Node(keypad, "Entry"), kTopLeft, {kW / 2, -435}, {560, 170});
   Sliced(well, art.well, 31, 1.2f);
-  Text* solution = Body(Stretch(Node(well, "Solution")), 104, kInk, true);
+  Text* solution = Body(Stretched("Solution", well), 104, kInk, true);
   solution->text = "_ _ _ _";
   settings.solution = solution;
 
@@ -550,17 +548,17 @@ GameObject* BuildKeypad(GameObject* safe, const Art& art, Handle<ParentalControl
   for (int digit = 0; digit <= 9; ++digit) {
     int index = digit == 0 ? 10 : digit - 1;  // 1 2 3 / 4 5 6 / 7 8 9 / _ 0 delete
     float x = kW / 2 + (index % 3 - 1) * kStep, y = kFirstRow + static_cast<float>(index / 3) * kStep;
-    engine::Button* key = Round(keypad, "Key" + std::to_string(digit), "menu/key", x, y, kKey, art, [gate, digit] {
+    engine::Button* key = Round(keypad, "Key" + std::to_string(digit), "menu/key", {x, -y}, kKey, art, [gate, digit] {
       if (gate) gate->PutChar(digit);
     });
-    Body(Stretch(Node(&key->gameObject(), "Digit")), 92, kInk, true);
+    Body(Stretched("Digit", &key->gameObject()), 92, kInk, true);
     key->gameObject().children().back()->GetComponent<Text>()->text = std::to_string(digit);
-    ui::Rt(key->gameObject().children().back().get()).Stretch({0, 8}, {0, 0});
+    kit::Rt(key->gameObject().children().back().get()).Stretch({0, 8}, {0, 0});
   }
-  Round(keypad, "KeyDelete", "ui/button_arrow_left", kW / 2 + kStep, kFirstRow + 3 * kStep, kKey, art, [gate] {
+  Round(keypad, "KeyDelete", "ui/button_arrow_left", {kW / 2 + kStep, -(kFirstRow + 3 * kStep)}, kKey, art, [gate] {
     if (gate) gate->DeleteChar();
   });
-  Parental(PlaceCentre(Node(keypad, "Hint"), kW / 2, 1425, 760, 70), "PARENTAL_GATE_HINT", 38, kInkSoft);
+  Parental(Anchor(Node(keypad, "Hint"), kTopLeft, {kW / 2, -1425}, {760, 70}), "PARENTAL_GATE_HINT", 38, kInkSoft);
   return keypad;
 }
 
@@ -570,9 +568,9 @@ Text* InfoLink(GameObject* grid, std::string name, std::string_view picture, std
   GameObject* card = Node(grid, std::move(name));
   Image* plate = Sliced(card, art.well, 31, 1);
   Clickable(card, plate, art.click, std::move(open));
-  ui::Picture(PlaceCentre(Node(card, "Icon"), 80, 80, 120, 120), picture);
+  kit::Picture(Anchor(Node(card, "Icon"), kTopLeft, {80, -80}, {120, 120}), picture);
   GameObject* label = Node(card, "Caption");
-  engine::RectTransform& rt = ui::Rt(label);
+  engine::RectTransform& rt = kit::Rt(label);
   rt.SetAnchors({0, 0}, {1, 1});
   rt.SetOffsetMin({150, 8});
   rt.SetOffsetMax({-16, -8});
@@ -596,7 +594,7 @@ Text* FlowText(GameObject* parent, std::string name, float size, Color color = k
 GameObject* BuildInfo(GameObject* safe, const Art& art, Handle<ParentalController> gate,
                       ParentalControllerSettings& settings, const std::shared_ptr<const AnimatorController>& anim) {
   constexpr float kW = 960, kH = 1640;
-  GameObject* info = PlaceFromCentre(Node(safe, "Info"), 0, 0, kW, kH);
+  GameObject* info = Anchor(Node(safe, "Info"), kCentre, {0, 0}, {kW, kH});
   Paper(info, art);
   settings.info = info;
   settings._animInfo = info->AddComponent<engine::Animator>(engine::AnimatorSettings{.controller = anim});
@@ -607,11 +605,11 @@ GameObject* BuildInfo(GameObject* safe, const Art& art, Handle<ParentalControlle
   };
 
   GameObject* view = Node(info, "Scroll");
-  ui::Rt(view).Stretch({50, 60}, {50, 150});
+  kit::Rt(view).Stretch({50, 60}, {50, 150});
   view->AddComponent<Image>(nullptr, Color::Clear());  // drags on empty space scroll too
   view->AddComponent<engine::RectMask2D>();
   GameObject* content = Node(view, "Content");
-  engine::RectTransform& crt = ui::Rt(content);
+  engine::RectTransform& crt = kit::Rt(content);
   crt.SetAnchors({0, 1}, {1, 1});
   crt.SetPivot({0.5f, 1});
   crt.SetSizeDelta({0, 0});
@@ -660,7 +658,7 @@ GameObject* BuildInfo(GameObject* safe, const Art& art, Handle<ParentalControlle
                             {"Facebook", "menu/link_facebook", &ParentalController::OpenFacebook},
                             {"Instagram", "menu/link_instagram", &ParentalController::OpenInstagram}};
   for (int i = 0; i < 4; ++i)
-    Round(social, kSocial[i].name, kSocial[i].picture, 430 + (i - 1.5f) * 180, 75, 140, art, link(kSocial[i].open));
+    Round(social, kSocial[i].name, kSocial[i].picture, {430 + (i - 1.5f) * 180, -75}, 140, art, link(kSocial[i].open));
   // The credits start below the fold: say so where the area is first seen.
   Parental(Row(content, "ScrollHint", 60), "PARENTAL_SCROLL_HINT", 34, kInkSoft);
 
@@ -671,10 +669,10 @@ GameObject* BuildInfo(GameObject* safe, const Art& art, Handle<ParentalControlle
   FlowText(content, "Credits", 32, Color::Hex(0x2B2D42, 0.85f))->gameObject().AddComponent<ParentsCredits>();
 
   GameObject* version = Row(content, "Version", 60);
-  Text* word = Parental(PlaceFromCentre(Node(version, "Word"), -110, 0, 300, 60), "PARENTAL_VERSION", 34, kInkSoft);
+  Text* word = Parental(Anchor(Node(version, "Word"), kCentre, {-110, 0}, {300, 60}), "PARENTAL_VERSION", 34, kInkSoft);
   word->alignment = TextAnchor::MiddleRight;
   Text* number =
-      Body(PlaceFromCentre(Node(version, "Number"), 190, 0, 300, 60), 34, kInkSoft, false, TextAnchor::MiddleLeft);
+      Body(Anchor(Node(version, "Number"), kCentre, {190, 0}, {300, 60}), 34, kInkSoft, false, TextAnchor::MiddleLeft);
   number->text = engine::Device::AppVersion();
 
   CloseCorner(info, kW, art, [gate] {
@@ -685,17 +683,17 @@ GameObject* BuildInfo(GameObject* safe, const Art& art, Handle<ParentalControlle
 }
 
 ParentalController* BuildGate(engine::Engine& engine, const Art& art) {
-  GameObject* root = Stretch(Node(&ui::RootCanvas(engine, "ParentalCanvas", kGateOrder)->gameObject(), "ParentalGate"));
+  GameObject* root = Stretched("ParentalGate", &kit::RootCanvas(engine, "ParentalCanvas", kGateOrder)->gameObject());
   auto* gate = root->AddComponent<ParentalController>();
   Handle<ParentalController> handle(gate);
 
-  GameObject* background = Stretch(Node(root, "Background"));
+  GameObject* background = Stretched("Background", root);
   Image* dim = background->AddComponent<Image>(nullptr, Color::Hex(0x2B2D42, 0.6f));
   Clickable(background, dim, art.click, [handle] {
     if (handle) handle->CloseFromBackground();
   })->pressScale = 1;
 
-  GameObject* safe = Stretch(Node(root, "SafePanel"));
+  GameObject* safe = Stretched("SafePanel", root);
   safe->AddComponent<SafeAreaParental>();
   auto anim = GatePanelAnimator();
   ParentalControllerSettings& settings = *gate;
@@ -708,7 +706,7 @@ ParentalController* BuildGate(engine::Engine& engine, const Art& art) {
 // ---- the rating prompt and the quit pop-up ----
 
 GameObject* BuildRatePrompt(engine::Engine& engine, const Art& art, Handle<ParentalController> gate) {
-  GameObject* root = Stretch(Node(&ui::RootCanvas(engine, "RateCanvas", kRateOrder)->gameObject(), "RatePopup"));
+  GameObject* root = Stretched("RatePopup", &kit::RootCanvas(engine, "RateCanvas", kRateOrder)->gameObject());
   auto* rate = root->AddComponent<RateFunctions>(RateFunctionsSettings{.parentalGate = gate});
   Handle<RateFunctions> self(rate);
   auto call = [self](void (RateFunctions::*op)()) {
@@ -716,46 +714,46 @@ GameObject* BuildRatePrompt(engine::Engine& engine, const Art& art, Handle<Paren
       if (self) (self.get()->*op)();
     };
   };
-  Stretch(Node(root, "Dim"))->AddComponent<Image>(nullptr, kDim);
+  Stretched("Dim", root)->AddComponent<Image>(nullptr, kDim);
   constexpr float kW = 900, kH = 1120;
-  GameObject* panel = PlaceFromCentre(Node(root, "Panel"), 0, 0, kW, kH);
+  GameObject* panel = Anchor(Node(root, "Panel"), kCentre, {0, 0}, {kW, kH});
   Paper(panel, art);
   root->AddComponent<engine::Animation>(engine::AnimationSettings{.clips = {PopInClip("Panel")}});
 
   const float kStars[][3] = {{kW / 2 - 170, 175, 140}, {kW / 2, 150, 190}, {kW / 2 + 170, 175, 140}};
   for (int i = 0; i < 3; ++i)
-    ui::Picture(
-        PlaceCentre(Node(panel, "Star" + std::to_string(i)), kStars[i][0], kStars[i][1], kStars[i][2], kStars[i][2]),
-        "menu/rate_star");
-  Localised(PlaceCentre(Node(panel, "RateTitle"), kW / 2, 330, 780, 100), "RATE_TITLE", 62, kInk, true);
-  Localised(PlaceCentre(Node(panel, "Message"), kW / 2, 510, 780, 220), "RATE_MESSAGE", 42);
-  Pill(panel, "Yes", "RATE_YES", kW / 2, 730, {620, 140}, kSun, art, call(&RateFunctions::OpenRate));
-  Pill(panel, "No", "RATE_NO", kW / 2, 890, {620, 130}, kSky, art, call(&RateFunctions::CloseRate));
-  GameObject* never = PlaceCentre(Node(panel, "Never"), kW / 2, 1030, 620, 90);
+    kit::Picture(Anchor(Node(panel, "Star" + std::to_string(i)), kTopLeft, {kStars[i][0], -(kStars[i][1])},
+                        {kStars[i][2], kStars[i][2]}),
+                 "menu/rate_star");
+  Localised(Anchor(Node(panel, "RateTitle"), kTopLeft, {kW / 2, -330}, {780, 100}), "RATE_TITLE", 62, kInk, true);
+  Localised(Anchor(Node(panel, "Message"), kTopLeft, {kW / 2, -510}, {780, 220}), "RATE_MESSAGE", 42);
+  Pill(panel, "Yes", "RATE_YES", {kW / 2, -730}, {620, 140}, kSun, art, call(&RateFunctions::OpenRate));
+  Pill(panel, "No", "RATE_NO", {kW / 2, -890}, {620, 130}, kSky, art, call(&RateFunctions::CloseRate));
+  GameObject* never = Anchor(Node(panel, "Never"), kTopLeft, {kW / 2, -1030}, {620, 90});
   Image* hit = never->AddComponent<Image>(nullptr, Color::Clear());
   Clickable(never, hit, art.click, call(&RateFunctions::DontShowAgainRate));
-  Localised(Stretch(Node(never, "Label")), "RATE_NEVER", 38, kInkSoft);
+  Localised(Stretched("Label", never), "RATE_NEVER", 38, kInkSoft);
   root->SetActive(false);
   return root;
 }
 
 GameObject* BuildQuit(engine::Engine& engine, const Art& art) {
-  GameObject* root = Stretch(Node(&ui::RootCanvas(engine, "QuitCanvas", kQuitOrder)->gameObject(), "QuitPopup"));
+  GameObject* root = Stretched("QuitPopup", &kit::RootCanvas(engine, "QuitCanvas", kQuitOrder)->gameObject());
   Handle<QuitPopup> quit(root->AddComponent<QuitPopup>());
-  Stretch(Node(root, "Dim"))->AddComponent<Image>(nullptr, kDim);
+  Stretched("Dim", root)->AddComponent<Image>(nullptr, kDim);
   constexpr float kW = 880, kH = 700;
-  GameObject* panel = PlaceFromCentre(Node(root, "Panel"), 0, 0, kW, kH);
+  GameObject* panel = Anchor(Node(root, "Panel"), kCentre, {0, 0}, {kW, kH});
   Paper(panel, art);
   root->AddComponent<engine::Animation>(engine::AnimationSettings{.clips = {PopInClip("Panel")}});
-  Localised(PlaceCentre(Node(panel, "QuitTitle"), kW / 2, 190, 760, 200), "QUIT_TITLE", 76, kInk, true);
-  Round(panel, "Yes", "ui/button_ok", 250, 430, 210, art, [quit] {
+  Localised(Anchor(Node(panel, "QuitTitle"), kTopLeft, {kW / 2, -190}, {760, 200}), "QUIT_TITLE", 76, kInk, true);
+  Round(panel, "Yes", "ui/button_ok", {250, -430}, 210, art, [quit] {
     if (quit) quit->Quit();
   });
-  Round(panel, "No", "ui/button_close", kW - 250, 430, 210, art, [quit] {
+  Round(panel, "No", "ui/button_close", {kW - 250, -430}, 210, art, [quit] {
     if (quit) quit->Close();
   });
-  Localised(PlaceCentre(Node(panel, "YesCaption"), 250, 585, 300, 80), "QUIT_YES", 46, kInk, true);
-  Localised(PlaceCentre(Node(panel, "NoCaption"), kW - 250, 585, 300, 80), "QUIT_NO", 46, kInk, true);
+  Localised(Anchor(Node(panel, "YesCaption"), kTopLeft, {250, -585}, {300, 80}), "QUIT_YES", 46, kInk, true);
+  Localised(Anchor(Node(panel, "NoCaption"), kTopLeft, {kW - 250, -585}, {300, 80}), "QUIT_NO", 46, kInk, true);
   root->SetActive(false);
   return root;
 }
@@ -770,25 +768,25 @@ void RegisterMainMenuScene(engine::Engine& engine) {
 
 void BuildMainMenuScene(engine::Engine& engine) {
   if (!engine.FindSystem<engine::TweenSystem>()) engine.AddSystem<engine::TweenSystem>();
-  ui::InstallUiColorTargets();
+  kit::InstallUiColorTargets();
   const Art art{engine::Texture::Load("ui/panel"), engine::Texture::Load("ui/panel_inner"),
                 engine::Texture::Load("menu/pill"), engine::AudioClips::Load("sounds/click")};
 
-  ui::MainCamera(engine, kSky);
+  kit::SceneCamera(engine, kSky);
   GameObject* flow = engine.CreateObject("MainMenu");
   auto* menu = flow->AddComponent<MainMenuManager>(MainMenuManagerSettings{.mainMenuButtonClickAudioClip = art.click});
   flow->AddComponent<RateNativo>();
   flow->AddComponent<MenuMusic>(engine::AudioClips::Load("sounds/music/menu"));
   Handle<MainMenuManager> menuHandle(menu);
 
-  GameObject* canvas = &ui::RootCanvas(engine, "MenuCanvas")->gameObject();
+  GameObject* canvas = &kit::RootCanvas(engine, "MenuCanvas")->gameObject();
   BuildWorld(canvas, art);
-  GameObject* safeArea = Stretch(Node(canvas, "SafeArea"));
+  GameObject* safeArea = Stretched("SafeArea", canvas);
   safeArea->AddComponent<engine::SafeAreaFitter>();
-  menu->safeArea = &ui::Rt(safeArea);
+  menu->safeArea = &kit::Rt(safeArea);
   BuildTop(safeArea, art, menuHandle);
-  GameObject* version = ui::PlaceCentre(ui::Node(safeArea, "Version"), 960, 1870, 200, 50);
-  ui::Label(version, "", 30, engine::Color::Hex(0xFFF9F0, 0.85f), false);
+  GameObject* version = Anchor(Node(safeArea, "Version"), kTopLeft, {960, -1870}, {200, 50});
+  kit::Label(version, "", 30, engine::Color::Hex(0xFFF9F0, 0.85f), false);
   version->AddComponent<VersionText>();
 
   ParentalController* gate = BuildGate(engine, art);
@@ -800,7 +798,7 @@ void BuildMainMenuScene(engine::Engine& engine) {
   menu->_ratePopUp = BuildRatePrompt(engine, art, gate);
   menu->_quitPopup = BuildQuit(engine, art);
 
-  engine::CanvasGroup* cover = ui::FadeCover(engine, kSkyLight);
+  engine::CanvasGroup* cover = kit::FadeCover(engine, kSkyLight);
   auto* transition = flow->AddComponent<SceneTransition>(SceneTransitionSettings{.buttonClip = art.click});
   auto* fades = flow->AddComponent<MenuInOut>(SceneInOutSettings{.sceneTransition = transition, .fadeCanvas = cover});
   transition->sceneInOut = fades;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "app/minigames.h"
 #include "app/tests/app_test_util.h"
 #include "games/labyrinth/lb_game_manager.h"
 #include "platform/input/input.h"
@@ -105,7 +106,7 @@ TEST(GameHost, AFruitUnderTheCanvasFallsBesideAFruitInTheWorld) {
 }
 
 TEST(GameHost, KnowsEveryGameScene) {
-  for (const MinigameEntry& game : kMinigames) EXPECT_TRUE(IsGameScene(std::string(game.scene))) << game.scene;
+  for (const MinigameRow& game : kMinigames) EXPECT_TRUE(IsGameScene(std::string(game.scene))) << game.scene;
   EXPECT_TRUE(IsGameScene(std::string(kSplashScene)));
   EXPECT_TRUE(IsGameScene(std::string(kMainMenuScene)));
   EXPECT_FALSE(IsGameScene("MainMenu"));

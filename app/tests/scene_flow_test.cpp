@@ -6,6 +6,7 @@
 #include "app/tests/app_test_util.h"
 #include "platform/ui/ui.h"
 #include "services/audio/audio_manager.h"
+#include "services/minigame/minigame_link.h"
 
 namespace cloudhop::testing {
 namespace {
@@ -177,7 +178,7 @@ TEST(HomeReturn, WithoutAFadeLoadsTheMenuAtTheEndOfTheFrame) {
   AudioManager::Instance()->PlayMusic(Tone("tune", 10), 1);
   game.Step();
 
-  HomeReturn(Tone("home_click", 0.1));
+  minigame::GoHome(engine::Engine::Current(), Tone("home_click", 0.1));
   ExpectHomeSteps(game, "Match3");
   EXPECT_TRUE(PlaysClip("home_click"));
   game.Step();

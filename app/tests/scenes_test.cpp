@@ -4,28 +4,28 @@
 
 #include <set>
 
+#include "app/minigames.h"
 #include "app/tests/app_test_util.h"
 #include "platform/render/texture.h"
 
 namespace cloudhop {
-void PrintTo(const MinigameEntry& game, std::ostream* os) { *os << game.buttonName << " -> " << game.scene; }
+void PrintTo(const MinigameRow& game, std::ostream* os) { *os << game.buttonName << " -> " << game.scene; }
 }  // namespace cloudhop
 
 namespace cloudhop::testing {
 namespace {
 
-class MenuButton : public ::testing::TestWithParam<MinigameEntry> {};
+class MenuButton : public ::testing::TestWithParam<MinigameRow> {};
 
 TEST_P(MenuButton, OpensItsMinigameAfterTheMenusFade) {
-  const MinigameEntry game_ = GetParam();
+  const MinigameRow game_ = GetParam();
   TestGame game(Quick());
   game.Start(kMainMenuScene);
   game.StepSeconds(0.5f);  // the menu's own fade-in
   ASSERT_TRUE(game.TapObject("Button_" + std::string(game_.buttonName)));
   EXPECT_EQ(game.sceneName(), kMainMenuScene) << "the fade-out plays first";
   ASSERT_TRUE(game.StepUntilScene(game_.scene, 1));
-  const bool home = game.engine().Find("Home") || game.engine().Find("HomeButton");
-  EXPECT_TRUE(home) << "every minigame, built or placeholder, has a way home";
+  EXPECT_NE(game.engine().Find("Home"), nullptr) << "every minigame, built or placeholder, has its home button";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shell, MenuButton, ::testing::ValuesIn(kMinigames),

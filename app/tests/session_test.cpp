@@ -4,6 +4,7 @@
 
 #include "app/scene_flow.h"
 #include "app/tests/app_test_util.h"
+#include "services/minigame/minigame_link.h"
 
 namespace cloudhop::testing {
 namespace {
@@ -44,7 +45,7 @@ TEST_P(TimePlayed, IsReportedInWholeSecondsRoundedDown) {
   game.Start("PaintGame");
   const int frames = static_cast<int>(std::lround(c.seconds / kFrame));
   game.Step(frames - 1);
-  HomeReturn();  // the menu loads at the end of the next frame
+  minigame::GoHome(engine::Engine::Current());  // the menu loads at the end of the next frame
   game.Step();
 
   ASSERT_EQ(game.sceneName(), kMainMenuScene);

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/game_host.h"
-#include "app/scene_names.h"
 #include "platform/core/log.h"
+#include "services/minigame/minigame_row.h"
 
 int main(int argc, char** argv) {
   bool noJingle = false;

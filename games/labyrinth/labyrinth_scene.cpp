@@ -9,31 +9,19 @@
 #include "games/labyrinth/lb_game_manager.h"
 #include "platform/anim/anim.h"
 #include "platform/audio/audio_source.h"
-#include "platform/prefs/prefs.h"
 #include "platform/render/render.h"
 #include "platform/tween/engine_tweens.h"
 #include "platform/ui/ui.h"
 #include "services/audio/audio_manager.h"
 #include "services/behaviours/palette.h"
-#include "services/behaviours/scene_kit.h"
+#include "services/behaviours/scene_builder.h"
+#include "services/minigame/minigame_link.h"
 
 namespace cloudhop {
 
-using engine::AnimationClip;
-using engine::Color;
-using engine::GameObject;
-using engine::Handle;
-using engine::Image;
-using engine::PropertyTrack;
-using engine::RectTransform;
-using engine::Texture;
-using engine::Vec2;
-using engine::Vec3;
+using namespace scene_builder;
 
 namespace {
-
-using namespace palette;
-using namespace kit;
 
 // Sorting among the camera canvas and the world effects drawn over it.
 constexpr int kGoalOrder = 1;
@@ -43,6 +31,7 @@ constexpr int kGoalEffectOrder = 4;
 constexpr int kConfettiOrder = 5;
 constexpr int kCelebrationOrder = 10;
 constexpr int kTutorialOrder = 20;
+constexpr int kTopBarOrder = 21;
 
 // The maze area in reference units: the grid's insets from the canvas edges.
 constexpr float kGridSide = 60, kGridTop = 250, kGridBottom = 470, kGridPadding = 20;
@@ -52,25 +41,16 @@ constexpr float kGoalOverflow = 26;  // the goal reaches this far past its cell
 constexpr float kRoundHedgeThickness = 16;
 constexpr Color kHedgeGreen = Color::Hex(0x3A9434);  // the hedge picture's one colour
 
-struct Art {
-  std::shared_ptr<Texture> garden, board, hedge, goalPad, goalStar, ball, dot, star, panel, hand, handDown;
-  std::shared_ptr<Texture> home, help, ok, arrows[4];  // arrows by pad child: down, right, up, left
-  std::vector<std::shared_ptr<Texture>> confetti, celebrations;
+struct Art : CommonPictures {
+  std::shared_ptr<Texture> garden, board, hedge, goalPad, goalStar, ball;
+  std::shared_ptr<Texture> arrows[4];  // by pad child: down, right, up, left
+  std::vector<std::shared_ptr<Texture>> celebrations;
   std::shared_ptr<const engine::AnimatorController> ballAnimator;
   std::shared_ptr<const AnimationClip> goalPulse, swipeDemo, tapDemo, tapBall;
-  engine::AudioClipPtr music, swipe, arrive, click, cheer, applause;
+  engine::AudioClipPtr swipe, arrive, click, cheer, applause;
 };
 
 // ---- small building helpers ----
-
-GameObject* Stretched(const std::string& name, GameObject* parent, Vec2 anchorMin = {0, 0}, Vec2 anchorMax = {1, 1}) {
-  GameObject* o = Ui(name, parent);
-  RectTransform& rt = Rt(o);
-  rt.SetAnchors(anchorMin, anchorMax);
-  rt.SetOffsetMin({0, 0});
-  rt.SetOffsetMax({0, 0});
-  return o;
-}
 
 // ---- content behaviours ----
 
@@ -131,20 +111,10 @@ class CelebrationShow : public engine::Behaviour {
     if (!pictures.empty()) picture->SetTexture(pictures[next_++ % pictures.size()]);
     engine::tweens::Kill(dim->gameObject());
     engine::tweens::Kill(picture->gameObject());
-    Image* d = dim.get();
-    d->color.a = 0;
-    auto get = [d] { return d->color; };
-    auto set = [d](Color c) { d->color = c; };
-    engine::tweens::Colour(d->gameObject(), get, set, Color(kInk.r, kInk.g, kInk.b, 0.35f), 0.3f);
-    engine::tweens::Colour(d->gameObject(), get, set, Color(kInk.r, kInk.g, kInk.b, 0), 0.5f).SetDelay(3.3f);
-    engine::Transform& t = picture->transform();
-    t.SetLocalScale({0, 0, 1});
-    engine::tweens::Scale(t, 1.0f, 0.6f).SetEase(engine::Ease::OutBack).SetDelay(0.1f);
-    engine::tweens::Rotate(t, 8, 0.5f)
-        .SetEase(engine::Ease::InOutSine)
-        .SetDelay(0.7f)
-        .SetLoops(4, engine::LoopType::Yoyo);
-    engine::tweens::Scale(t, 0.0f, 0.4f).SetEase(engine::Ease::InBack).SetDelay(3.3f);
+    dim->color.a = 0;
+    FadeColour(*dim, Color(kInk.r, kInk.g, kInk.b, 0.35f), 0.3f);
+    FadeColour(*dim, Color(kInk.r, kInk.g, kInk.b, 0), 0.5f).SetDelay(3.3f);
+    PicturePop(picture->transform(), {.shrinkAt = 3.3f});
     PlayCheer(cheer);
     PlayCheer(applause);
   }
@@ -153,29 +123,9 @@ class CelebrationShow : public engine::Behaviour {
   size_t next_ = 0;
 };
 
-// The tutorial pops in over a dimmed screen.
-class TutorialShow : public engine::Behaviour {
- public:
-  Handle<Image> dim;
-  Handle<GameObject> panel;
-
- protected:
-  void OnEnable() override {
-    if (!dim || !panel) return;
-    Image* d = dim.get();
-    engine::tweens::Kill(d->gameObject());
-    d->color.a = 0;
-    engine::tweens::Colour(
-        d->gameObject(), [d] { return d->color; }, [d](Color c) { d->color = c; }, Color(kInk.r, kInk.g, kInk.b, 0.55f),
-        0.4f);
-    engine::Transform& t = panel->transform();
-    engine::tweens::Kill(*panel);
-    t.SetLocalScale({0, 0, 1});
-    engine::tweens::Scale(t, 1.0f, 0.5f).SetEase(engine::Ease::OutBack);
-  }
-};
-
-// The first visit explains the game before its first maze; later visits play at once.
+// The first visit explains the game before its first maze; later visits play
+// at once. The tune starts with the scene either way, so the menu's does not
+// play on under the tutorial.
 class StartLabyrinth : public engine::Behaviour {
  public:
   Handle<LB_GameManager> manager;
@@ -183,7 +133,9 @@ class StartLabyrinth : public engine::Behaviour {
  protected:
   void Start() override {
     if (!manager) return;
-    if (engine::Prefs::GetInt(LB_GameManager::PP_ColorMaster, 0) == 0)
+    if (AudioManager* audio = AudioManager::Instance(); audio && manager->musicLoop)
+      audio->PlayMusic(manager->musicLoop, 1);
+    if (minigame::IsFirstTime(LB_GameManager::PP_ColorMaster))
       manager->OpenTutorial();
     else
       manager->LoadGame();
@@ -276,26 +228,16 @@ std::shared_ptr<const AnimationClip> TapBall() {
 
 Art LoadArt() {
   Art a;
+  static_cast<CommonPictures&>(a) = LoadCommonPictures();
   a.garden = Texture::Load("labyrinth/garden");
   a.board = Texture::Load("labyrinth/board");
   a.hedge = Texture::Load("labyrinth/hedge");
   a.goalPad = Texture::Load("labyrinth/goal_pad");
   a.goalStar = Texture::Load("labyrinth/goal");
   a.ball = Texture::Load("labyrinth/ball");
-  a.dot = Texture::Load("fx/dot");
-  a.star = Texture::Load("fx/star");
-  a.panel = Texture::Load("ui/panel");
-  a.hand = Texture::Load("tutorial/hand_up");
-  a.handDown = Texture::Load("tutorial/hand_down");
-  a.home = Texture::Load("ui/button_home");
-  a.help = Texture::Load("ui/button_help");
-  a.ok = Texture::Load("ui/button_ok");
   const char* arrows[4] = {"ui/button_arrow_down", "ui/button_arrow_right", "ui/button_arrow_up",
                            "ui/button_arrow_left"};
   for (int i = 0; i < 4; ++i) a.arrows[i] = Texture::Load(arrows[i]);
-  for (const char* c : {"fx/confetti_coral", "fx/confetti_violet", "fx/confetti_teal", "fx/confetti_sun",
-                        "fx/confetti_blue", "fx/confetti_green"})
-    a.confetti.push_back(Texture::Load(c));
   for (const char* c :
        {"celebration/trophy", "celebration/party_popper", "celebration/star_struck", "celebration/medal"})
     a.celebrations.push_back(Texture::Load(c));
@@ -304,7 +246,6 @@ Art LoadArt() {
   a.swipeDemo = SwipeDemo();
   a.tapDemo = TapDemo();
   a.tapBall = TapBall();
-  a.music = engine::AudioClips::Load("sounds/music/labyrinth");
   a.swipe = engine::AudioClips::Load("sounds/whoosh");
   a.arrive = engine::AudioClips::Load("sounds/arrive");
   a.click = engine::AudioClips::Load("sounds/click");
@@ -467,25 +408,6 @@ GameObject* MakeBall(GameObject* parent, const Art& art) {
 
 // ---- the scene's parts ----
 
-GameObject* MakeCamera(engine::Engine& e) {
-  GameObject* o = e.CreateObject("Main Camera");
-  o->SetTag("MainCamera");
-  auto* camera = o->AddComponent<engine::Camera>();
-  camera->orthographicSize = 5;
-  camera->backgroundColor = kSky;
-  return o;
-}
-
-GameObject* MakeCanvas(engine::Engine& e, engine::Camera* camera) {
-  GameObject* o = e.CreateObject("Canvas");
-  engine::EnsureRectTransform(*o);
-  engine::CanvasSettings s;
-  s.renderMode = engine::RenderMode::ScreenSpaceCamera;
-  auto* canvas = o->AddComponent<engine::Canvas>(s);
-  canvas->worldCamera = camera;
-  return o;
-}
-
 GameObject* MakeGrid(GameObject* canvas, const Art& art) {
   GameObject* board = Stretched("Board", canvas);
   Rt(board).Stretch({kGridSide - kBoardMargin, kGridBottom - kBoardMargin},
@@ -566,7 +488,7 @@ GameObject* DemoCorridor(GameObject* parent, const std::string& name, Vec2 pos, 
 GameObject* MakeTutorial(GameObject* canvas, LB_GameManager* manager, const Art& art) {
   GameObject* layer = Stretched("Tutorial", canvas);
   AddNestedCanvas(layer, kTutorialOrder);
-  auto* show = layer->AddComponent<TutorialShow>();
+  auto* show = layer->AddComponent<PopInPanel>();  // the tutorial pops in over a dimmed screen
   GameObject* dim = Stretched("Dim", layer);
   auto* dimImage = dim->AddComponent<Image>(nullptr, Color(kInk.r, kInk.g, kInk.b, 0.55f));
   dimImage->raycastTarget = true;  // the game below takes no touches while it is open
@@ -600,33 +522,14 @@ GameObject* MakeTutorial(GameObject* canvas, LB_GameManager* manager, const Art&
   return layer;
 }
 
-GameObject* MakeTopBar(GameObject* canvas, LB_GameManager* manager, const Art& art) {
-  Handle<LB_GameManager> target = manager;
-  GameObject* home = Placed("HomeButton", canvas, {0, 1}, {36 + 90, -(36 + 90)}, {180, 180});
-  RoundButton(home, art.home)->onClick.Add([target] {
-    if (target) target->GoToMainMenu();
-  });
-  GameObject* help = Placed("HelpButton", canvas, {1, 1}, {-(36 + 90), -(36 + 90)}, {180, 180});
-  RoundButton(help, art.help)->onClick.Add([target] {
-    if (target) target->OpenTutorial();
-  });
-  return home;
-}
-
-void EnsureSystems(engine::Engine& e) {
-  if (!e.FindSystem<engine::TweenSystem>()) e.AddSystem<engine::TweenSystem>();
-  engine::UiSystem::Ensure(e);
-  engine::EventSystem::Ensure(e);
-}
-
 }  // namespace
 
-void BuildLabyrinthScene(engine::Engine& e) {
-  EnsureSystems(e);
+void BuildLabyrinthScene(engine::Engine& e, const MinigameRow& row) {
+  EnsureSceneSystems(e);
   auto art = std::make_shared<const Art>(LoadArt());
 
-  auto* camera = MakeCamera(e)->GetComponent<engine::Camera>();
-  GameObject* canvas = MakeCanvas(e, camera);
+  engine::Camera* camera = SceneCamera(e, kSky);
+  GameObject* canvas = &RootCanvas(e, "Canvas", 0, camera)->gameObject();
   Picture(Stretched("Background", canvas), art->garden, Color::White(), false);
   GameObject* grid = MakeGrid(canvas, *art);
 
@@ -648,20 +551,23 @@ void BuildLabyrinthScene(engine::Engine& e) {
   s.celebration = celebration;
   s.victoryEffect = victory;
   s.debug = debugText;
-  s.musicLoop = art->music;
+  s.musicLoop = engine::AudioClips::Load(row.music);
   s.swipeClip = art->swipe;
   s.arraiveClip = art->arrive;
   s.buttonClip = art->click;
 
   GameObject* managerObject = e.CreateObject("LabyrinthManager");
   auto* manager = managerObject->AddComponent<LB_GameManager>(s);
-  MakeTopBar(canvas, manager, *art);
+  Handle<LB_GameManager> target = manager;
+  AddHelpButton(canvas, [target] {
+    if (target) target->OpenTutorial();
+  });
   manager->Tutorial = MakeTutorial(canvas, manager, *art);
+  // Home stays above the tutorial and the celebration: a child can always leave.
+  AddHomeButton(TopBarLayer(canvas, kTopBarOrder), [target] {
+    if (target) target->GoToMainMenu();
+  });
   managerObject->AddComponent<StartLabyrinth>()->manager = manager;
-}
-
-void RegisterLabyrinthScene(engine::Engine& engine) {
-  engine.RegisterScene(kLabyrinthScene, [&engine](engine::Scene&) { BuildLabyrinthScene(engine); });
 }
 
 }  // namespace cloudhop

@@ -5,14 +5,16 @@
 // the tutorial. The first visit opens the tutorial (its flag is "TestLab");
 // later visits start a maze at once.
 #include "platform/core/engine.h"
+#include "services/minigame/minigame_row.h"
 
 namespace cloudhop {
 
-inline constexpr const char* kLabyrinthScene = "Laberinto";
+// Builds the scene into the active scene, with the tune of its row; adds the
+// tween, UI and event systems if the engine has none yet.
+void BuildLabyrinthScene(engine::Engine& engine, const MinigameRow& row);
 
-void RegisterLabyrinthScene(engine::Engine& engine);
-// Builds the scene into the active scene (what the registered builder does);
-// adds the tween, UI and event systems if the engine has none yet.
-void BuildLabyrinthScene(engine::Engine& engine);
+// The labyrinth's row of the minigame table.
+inline constexpr MinigameRow kLabyrinthRow{"Maze", "Laberinto", "MENU_GAME_MAZE", "sounds/music/labyrinth",
+                                           &BuildLabyrinthScene};
 
 }  // namespace cloudhop

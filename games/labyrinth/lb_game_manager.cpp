@@ -9,7 +9,6 @@
 #include <string>
 
 #include "games/labyrinth/lb_button_controller.h"
-#include "games/labyrinth/lb_shell.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/trail_renderer.h"
 #include "platform/core/log.h"
@@ -18,6 +17,7 @@
 #include "platform/render/camera.h"
 #include "platform/ui/ui_system.h"
 #include "services/audio/audio_manager.h"
+#include "services/minigame/minigame_link.h"
 
 namespace cloudhop {
 
@@ -41,14 +41,6 @@ void PlaySound(const engine::AudioClipPtr& clip) {
 
 void StopMusicWithFade() {
   if (AudioManager* audio = AudioManager::Instance()) audio->StopMusic(true);
-}
-
-// An advertising call: the shell's hook, or a log line where none is set.
-void Ads(const std::function<void()>& hook, const char* what) {
-  if (hook)
-    hook();
-  else
-    engine::Log::Info(std::string("ads: ") + what);
 }
 
 Point StepOf(CellState dir) {
@@ -113,20 +105,7 @@ int LB_GameManager::RowsForLevel(int rows, int level) {
 
 void LB_GameManager::Awake() {
   assert(glg && canvasRect && cellPF && bola && "the labyrinth needs its grid, canvas and templates");
-}
-
-void LB_GameManager::OnEnable() {
-  if (engine::Notification<>* back = LabyrinthShell().backButtonPressed) {
-    back->Add([this] { GoToMainMenu(); }, this);
-    watchingEscape_ = false;
-  } else {
-    watchingEscape_ = true;
-  }
-}
-
-void LB_GameManager::OnDisable() {
-  if (engine::Notification<>* back = LabyrinthShell().backButtonPressed) back->RemoveOwner(this);
-  watchingEscape_ = false;
+  gameObject().AddComponent<minigame::BackKey>([this] { GoToMainMenu(); });
 }
 
 void LB_GameManager::Start() {
@@ -136,10 +115,6 @@ void LB_GameManager::Start() {
 void LB_GameManager::OnDestroy() { LB_ButtonController::OnLBButtonClicked.RemoveOwner(this); }
 
 void LB_GameManager::Update() {
-  if (watchingEscape_ && engine::Input::GetKeyDown(engine::Key::Escape)) {
-    GoToMainMenu();
-    return;
-  }
   if (!isGameLoaded || isWin) return;
   if (debug) debug->text = CellName(bolaX, bolaY);
   // A press that begins while the ball slides or settles is the start of the next swipe.
@@ -231,7 +206,7 @@ void LB_GameManager::LoadGame() {
   endX = engine.random().Range(0, columns);
   endY = rows - 1;
 
-  Ads(LabyrinthShell().showBanner, "show banner");
+  minigame::ShowBanner();
 
   const float thickness = WallThickness(rows);
   for (int y = 0; y < rows; ++y) {
@@ -381,14 +356,14 @@ void LB_GameManager::Win() {
 void LB_GameManager::LoadVictoryInSeconds(float seconds) {
   engine::Log::Info("Victoria");
   StopMusicWithFade();
-  Ads(LabyrinthShell().hideBanner, "hide banner");
+  minigame::HideBanner();
   if (celebration) celebration->SetActive(true);
   StartRoutine(LoadAfterSeconds(seconds));
 }
 
 engine::Routine LB_GameManager::LoadAfterSeconds(float seconds) {
   co_await engine::WaitSeconds(seconds);
-  Ads(LabyrinthShell().showInterstitial, "show interstitial");
+  minigame::ShowInterstitial();
   LoadGame();
   co_await engine::WaitSeconds(1);
   if (celebration) celebration->SetActive(false);
@@ -401,21 +376,13 @@ void LB_GameManager::OpenTutorial() {
 }
 
 void LB_GameManager::CloseTutorial() {
-  if (engine::Prefs::GetInt(PP_ColorMaster, 0) == 0) {
-    engine::Prefs::SetInt(PP_ColorMaster, 1);
-    engine::Prefs::Save();
+  if (minigame::IsFirstTime(PP_ColorMaster)) {
+    minigame::MarkSeen(PP_ColorMaster);
     LoadGame();
   }
   if (Tutorial) Tutorial->SetActive(false);
 }
 
-void LB_GameManager::GoToMainMenu() {
-  if (LabyrinthShell().homeButtonEvent) LabyrinthShell().homeButtonEvent();
-  StopMusicWithFade();
-  PlaySound(buttonClip);
-  Ads(LabyrinthShell().removeBanner, "remove banner");
-  Ads(LabyrinthShell().showInterstitial, "show interstitial");
-  gameObject().engine().LoadScene(kMainMenuScene);
-}
+void LB_GameManager::GoToMainMenu() { minigame::GoHome(gameObject().engine(), buttonClip); }
 
 }  // namespace cloudhop

@@ -36,8 +36,7 @@ struct LB_GameManagerSettings {
 class LB_GameManager : public engine::Behaviour, public LB_GameManagerSettings {
  public:
   static constexpr const char* PP_ColorMaster = "TestLab";  // tutorial seen
-  static constexpr const char* kMainMenuScene = "MainMenu_Cloudhop";
-  static constexpr float kLoadDelay = 4;  // seconds from the goal to the next maze
+  static constexpr float kLoadDelay = 4;                    // seconds from the goal to the next maze
 
   explicit LB_GameManager(LB_GameManagerSettings settings);
   ~LB_GameManager() override;
@@ -80,8 +79,6 @@ class LB_GameManager : public engine::Behaviour, public LB_GameManagerSettings {
 
  protected:
   void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
   void Update() override;
   void OnDestroy() override;
@@ -94,7 +91,6 @@ class LB_GameManager : public engine::Behaviour, public LB_GameManagerSettings {
   void ClearBoard();
 
   int pressFinger_ = -1;  // the finger of the current press, -1 when none is held
-  bool watchingEscape_ = false;
 };
 
 }  // namespace cloudhop

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "games/labyrinth/maze_generation.h"
+#include "services/minigame/minigame_link.h"
 
 namespace cloudhop {
 
@@ -16,16 +17,10 @@ inline constexpr std::array<MazeGeneration::CellState, 4> kLB_DirectionWalls = {
     MazeGeneration::CellState::Top, MazeGeneration::CellState::Right, MazeGeneration::CellState::Bottom,
     MazeGeneration::CellState::Left};
 
-struct LB_StaticInfo {
+// "game398": targetLevel, LevelKey(), LoadLvlNum() and SaveLevel(level) from the kit.
+struct LB_StaticInfo : minigame::LevelRecord<398> {
   static constexpr int LB_gameID = 398;
   static constexpr std::string_view PP_Game = "game";
-  static inline int targetLevel = 0;
-
-  // "game398"
-  static std::string LevelKey() { return std::string(PP_Game) + std::to_string(LB_gameID); }
-  // Reads the stored level (0 when none) into targetLevel and returns it.
-  static int LoadLvlNum();
-  static void SaveLevel(int currentLevel);
 };
 
 }  // namespace cloudhop

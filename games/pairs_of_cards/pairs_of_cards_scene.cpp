@@ -11,37 +11,27 @@
 #include "games/pairs_of_cards/pc_tutorial_script.h"
 #include "platform/anim/anim.h"
 #include "platform/audio/audio_source.h"
-#include "platform/prefs/prefs.h"
 #include "platform/render/render.h"
 #include "platform/tween/engine_tweens.h"
 #include "platform/ui/ui.h"
 #include "services/audio/audio_manager.h"
 #include "services/audio/play_music_on_onable.h"
 #include "services/behaviours/palette.h"
-#include "services/behaviours/scene_kit.h"
+#include "services/behaviours/scene_builder.h"
 #include "services/celebration/celebration_content.h"
+#include "services/celebration/celebration_effects.h"
+#include "services/minigame/minigame_link.h"
 
 namespace cloudhop {
 
-using engine::AnimationClip;
-using engine::Color;
-using engine::GameObject;
-using engine::Handle;
-using engine::Image;
-using engine::PropertyTrack;
-using engine::RectTransform;
-using engine::Texture;
-using engine::Vec2;
-using engine::Vec3;
+using namespace scene_builder;
 
 namespace {
-
-using namespace palette;
-using namespace kit;
 
 // Nested canvases above the game: effects of the game canvas draw beneath them.
 constexpr int kTutorialOrder = 10;
 constexpr int kFadeOrder = 20;
+constexpr int kTopBarOrder = kIntroLayerOrder + 1;  // above the opening, below the celebration
 
 // The card grid's sizes are small numbers from the level table; the board
 // shows them this much larger, so even 14 cards stay big enough for a finger.
@@ -51,32 +41,14 @@ constexpr float kBoardTop = 330, kBoardBottom = 90;  // reference units kept fre
 constexpr float kTurnSeconds = 0.24f;  // a card turning over, its picture changing half way
 constexpr float kMusicVolume = 0.5f;
 
-struct Art {
-  std::shared_ptr<Texture> meadow, panel, back, home, help, ok, star, starWhite, dot, shine, trophy, hand, handDown;
-  std::shared_ptr<Texture> figure1, figure2, figure1Partner, figure2Partner;
-  std::vector<std::shared_ptr<Texture>> confetti;
+struct Art : CommonPictures {
+  std::shared_ptr<Texture> meadow, back, trophy, figure1, figure2, figure1Partner, figure2Partner;
   std::shared_ptr<const engine::AnimatorController> card, shake, howToPlay;
   std::shared_ptr<const AnimationClip> fade;
-  engine::AudioClipPtr music, flip, pair, boop, win, cheer;
+  engine::AudioClipPtr flip, pair, boop, win, cheer;
 };
 
 // ---- small building helpers ----
-
-GameObject* Stretched(const std::string& name, GameObject* parent, Vec2 insetMin = {}, Vec2 insetMax = {}) {
-  GameObject* o = Ui(name, parent);
-  RectTransform& rt = Rt(o);
-  rt.SetAnchors({0, 0}, {1, 1});
-  rt.SetPivot({0.5f, 0.5f});
-  rt.Stretch(insetMin, insetMax);
-  return o;
-}
-
-void NestedCanvas(GameObject* o, int order) {
-  engine::CanvasSettings s;
-  s.overrideSorting = true;
-  s.sortingOrder = order;
-  o->AddComponent<engine::Canvas>(s);
-}
 
 void Play(const engine::AudioClipPtr& clip, float volume = 1) {
   if (!clip) return;
@@ -127,31 +99,7 @@ class StartPairs : public engine::Behaviour {
     if (AudioManager* audio = AudioManager::Instance(); audio && music) audio->PlayMusic(music, kMusicVolume);
     if (!manager) co_return;
     manager->IntroFinished();
-    if (engine::Prefs::GetInt(manager->PP_ColorMaster, 0) == 0 && route) route->Open(true);
-  }
-};
-
-// The panel pops in over a dimmed screen each time it is shown.
-class PopInPanel : public engine::Behaviour {
- public:
-  Handle<Image> dim;
-  Handle<GameObject> panel;
-
- protected:
-  void OnEnable() override {
-    if (dim) {
-      Image* d = dim.get();
-      engine::tweens::Kill(d->gameObject());
-      d->color.a = 0;
-      engine::tweens::Colour(
-          d->gameObject(), [d] { return d->color; }, [d](Color c) { d->color = c; },
-          Color(kInk.r, kInk.g, kInk.b, 0.55f), 0.35f);
-    }
-    if (panel) {
-      engine::tweens::Kill(*panel);
-      panel->transform().SetLocalScale({0, 0, 1});
-      engine::tweens::Scale(panel->transform(), 1.0f, 0.45f).SetEase(engine::Ease::OutBack);
-    }
+    if (minigame::IsFirstTime(manager->PP_ColorMaster) && route) route->Open(true);
   }
 };
 
@@ -165,16 +113,9 @@ class VictoryShow : public engine::Behaviour {
   void OnEnable() override {
     Play(cheer);
     if (!picture) return;
-    engine::Transform& t = picture->transform();
-    engine::tweens::Kill(*picture);
-    t.SetLocalScale({0, 0, 1});
-    t.SetLocalRotation(0);
-    engine::tweens::Scale(t, 1.0f, 0.6f).SetEase(engine::Ease::OutBack);
-    engine::tweens::Rotate(t, 8, 0.45f)
-        .SetEase(engine::Ease::InOutSine)
-        .SetDelay(0.6f)
-        .SetLoops(5, engine::LoopType::Yoyo);
-    engine::tweens::Scale(t, 0.0f, 0.45f).SetEase(engine::Ease::InBack).SetDelay(3.4f);
+    PicturePop(
+        picture->transform(),
+        {.delay = 0, .swayDelay = 0.6f, .swaySeconds = 0.45f, .sways = 5, .shrinkAt = 3.4f, .shrinkSeconds = 0.45f});
   }
 };
 
@@ -330,31 +271,18 @@ std::shared_ptr<const engine::AnimatorController> HowToPlayAnimator() {
 
 Art LoadArt() {
   Art a;
+  static_cast<CommonPictures&>(a) = LoadCommonPictures();
   a.meadow = Texture::Load("bg/meadow");
-  a.panel = Texture::Load("ui/panel");
   a.back = Texture::Load("pairs/card_back");
-  a.home = Texture::Load("ui/button_home");
-  a.help = Texture::Load("ui/button_help");
-  a.ok = Texture::Load("ui/button_ok");
-  a.star = Texture::Load("fx/star");
-  a.starWhite = Texture::Load("fx/star_white");
-  a.dot = Texture::Load("fx/dot");
-  a.shine = Texture::Load("fx/shine");
   a.trophy = Texture::Load("celebration/trophy");
-  a.hand = Texture::Load("tutorial/hand_up");
-  a.handDown = Texture::Load("tutorial/hand_down");
   a.figure1 = Texture::Load("PC_Cards/Velda/Velda_1");
   a.figure2 = Texture::Load("PC_Cards/Talby/Talby_1");
   a.figure1Partner = Texture::Load("PC_Cards/Velda/Velda_2");
   a.figure2Partner = Texture::Load("PC_Cards/Talby/Talby_2");
-  for (const char* c : {"fx/confetti_coral", "fx/confetti_violet", "fx/confetti_teal", "fx/confetti_sun",
-                        "fx/confetti_blue", "fx/confetti_green"})
-    a.confetti.push_back(Texture::Load(c));
   a.card = CardAnimator();
   a.shake = ShakeAnimator();
   a.howToPlay = HowToPlayAnimator();
   a.fade = FadeClip();
-  a.music = engine::AudioClips::Load("sounds/music/pairs");
   a.flip = engine::AudioClips::Load("sounds/flip");
   a.pair = engine::AudioClips::Load("sounds/chime");
   a.boop = engine::AudioClips::Load("sounds/boop");
@@ -363,61 +291,45 @@ Art LoadArt() {
   return a;
 }
 
-// ---- effects (screen space, in canvas units) ----
+// ---- effects (the celebration's particle presets, canvas units) ----
 
-engine::ParticleSystem* Effect(GameObject* parent, const std::string& name, engine::ParticleSettings s) {
-  GameObject* o = Ui(name, parent);
-  s.drawSpace = engine::EffectSpace::Screen;
-  s.simulationSpace = engine::SimulationSpace::Local;
-  s.scaleWithTransform = true;
-  return o->AddComponent<engine::ParticleSystem>(s);
+// Yellow and white stars bursting from a circle.
+ParticleLook Stars(int count, float seconds, engine::MinMax lifetime, engine::MinMax speed, engine::MinMax size) {
+  return {.pictures = {"fx/star"},
+          .burst = count,
+          .duration = seconds,
+          .lifetime = lifetime,
+          .speed = speed,
+          .size = size,
+          .spin = {-200, 200},
+          .color = {kSun, Color::White()},
+          .gravity = 0,
+          .shape = engine::EmitterShape::Circle,
+          .playOnEnable = true};
 }
 
-engine::Gradient FadeOut(Color c) { return engine::Gradient{{{0, c}, {0.7f, c}, {1, Color(c.r, c.g, c.b, 0)}}}; }
-
 // Sparkles from the middle of the board each time a pair is found.
-GameObject* PairSparkles(GameObject* parent, const Art& art) {
+GameObject* PairSparkles(GameObject* parent) {
   GameObject* o = Placed("FinRondaEffect", parent, {0.5f, 0.5f}, {0, -60}, {10, 10});
-  Effect(o, "Stars",
-         {.duration = 0.6f,
-          .looping = false,
-          .startLifetime = {0.5f, 0.9f},
-          .startSpeed = {350, 750},
-          .startSize = {40, 80},
-          .startRotation = {0, 360},
-          .angularVelocity = {-200, 200},
-          .startColor = {kSun, Color::White()},
-          .rateOverTime = 0,
-          .bursts = {{.time = 0, .count = 16}},
-          .shape = engine::EmitterShape::Circle,
-          .radius = 40,
-          .colorOverLifetime = FadeOut(Color::White()),
-          .texture = art.star});
+  AddParticles(o, "Stars", Stars(16, 0.6f, {0.5f, 0.9f}, {350, 750}, {40, 80}), 0);
   o->SetActive(false);
   return o;
 }
 
-GameObject* Confetti(GameObject* parent, const Art& art) {
+// Confetti of every colour falling from above the screen.
+GameObject* Confetti(GameObject* parent) {
   GameObject* o = Placed("Confetti", parent, {0.5f, 1}, {0, 40}, {10, 10});
-  for (size_t i = 0; i < art.confetti.size(); ++i) {
-    auto* p = Effect(o, "Confetti" + std::to_string(i),
-                     {.duration = 1,
-                      .looping = false,
-                      .startLifetime = {2.6f, 3.6f},
-                      .startSpeed = {150, 650},
-                      .startSize = {34, 60},
-                      .startRotation = {0, 360},
-                      .angularVelocity = {-300, 300},
-                      .gravityModifier = 20,
-                      .rateOverTime = 0,
-                      .bursts = {{.time = 0, .count = 16}},
-                      .shape = engine::EmitterShape::Cone,
-                      .radius = 520,
-                      .angle = 25,
-                      .colorOverLifetime = FadeOut(Color::White()),
-                      .texture = art.confetti[i]});
-    p->transform().SetLocalRotation(180);
-  }
+  ParticleLook look{.pictures = {std::begin(kConfettiPictures), std::end(kConfettiPictures)},
+                    .burst = 16,
+                    .lifetime = {2.6f, 3.6f},
+                    .speed = {150, 650},
+                    .size = {34, 60},
+                    .spin = {-300, 300},
+                    .gravity = 196,
+                    .radius = 520,
+                    .angle = 25,
+                    .playOnEnable = true};
+  AddParticles(o, "Pieces", look, 0)->transform().SetLocalRotation(180);  // pointed down
   o->SetActive(false);
   return o;
 }
@@ -428,22 +340,12 @@ GameObject* Victory(GameObject* parent, const Art& art) {
   Picture(glow, art.shine, Color(1, 1, 1, 0.9f));
   GameObject* trophy = Placed("Trophy", o, {0.5f, 0.5f}, {0, 40}, {560, 560});
   Picture(trophy, art.trophy);
-  Effect(o, "Stars",
-         {.duration = 1,
-          .looping = false,
-          .startLifetime = {0.9f, 1.6f},
-          .startSpeed = {300, 900},
-          .startSize = {50, 100},
-          .startRotation = {0, 360},
-          .angularVelocity = {-180, 180},
-          .startColor = {kSun, Color::White()},
-          .gravityModifier = 8,
-          .rateOverTime = 0,
-          .bursts = {{.time = 0.15f, .count = 26}},
-          .shape = engine::EmitterShape::Circle,
-          .radius = 80,
-          .colorOverLifetime = FadeOut(Color::White()),
-          .texture = art.star});
+  ParticleLook stars = Stars(26, 1, {0.9f, 1.6f}, {300, 900}, {50, 100});
+  stars.burstAt = 0.15f;
+  stars.spin = {-180, 180};
+  stars.gravity = 78;
+  stars.radius = 80;
+  AddParticles(o, "Stars", stars, 0);
   auto* show = o->AddComponent<VictoryShow>();
   show->picture = trophy;
   show->cheer = art.cheer;
@@ -477,26 +379,11 @@ GameObject* MakeCard(GameObject* parent, const Art& art) {
 
 // ---- the scene's parts ----
 
-GameObject* MakeCamera(engine::Engine& e) {
-  GameObject* o = e.CreateObject("Main Camera");
-  o->SetTag("MainCamera");
-  auto* camera = o->AddComponent<engine::Camera>();
-  camera->backgroundColor = Color::Hex(0x8FD3FF);
-  return o;
-}
-
-GameObject* MakeCanvas(engine::Engine& e) {
-  GameObject* o = e.CreateObject("Canvas");
-  engine::EnsureRectTransform(*o);
-  o->AddComponent<engine::Canvas>();
-  return o;
-}
-
 struct GameLayer {
   GameObject* layer;
   GameObject* container;
   engine::Animator* shake;
-  GameObject *sparkles, *confetti, *victory, *home, *help;
+  GameObject *sparkles, *confetti, *victory, *help;
 };
 
 GameLayer MakeGame(GameObject* canvas, const Art& art) {
@@ -508,7 +395,7 @@ GameLayer MakeGame(GameObject* canvas, const Art& art) {
   g.shake = shaker->AddComponent<engine::Animator>(engine::AnimatorSettings{.controller = art.shake});
   shaker->AddComponent<ShakeSound>()->clip = art.boop;
 
-  GameObject* area = Stretched("PlayArea", shaker, {40, kBoardBottom}, {40, kBoardTop});
+  GameObject* area = Stretched("PlayArea", shaker, {0, 0}, {1, 1}, {40, kBoardBottom}, {40, kBoardTop});
   GameObject* board = Placed("Board", area, {0.5f, 0.5f}, {0, 0},
                              {1000 / kBoardScale, (1920 - kBoardTop - kBoardBottom) / kBoardScale});
   board->transform().SetLocalScale({kBoardScale, kBoardScale, 1});
@@ -518,11 +405,9 @@ GameLayer MakeGame(GameObject* canvas, const Art& art) {
   grid->childAlignment = engine::TextAnchor::MiddleCenter;
   grid->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
 
-  g.sparkles = PairSparkles(g.layer, art);
+  g.sparkles = PairSparkles(g.layer);
 
-  g.home = Placed("Home", g.layer, {0, 1}, {140, -150}, {192, 192});
-  g.help = Placed("Help", g.layer, {1, 1}, {-140, -150}, {192, 192});
-  g.confetti = Confetti(g.layer, art);
+  g.confetti = Confetti(g.layer);
   g.victory = Victory(g.layer, art);
   return g;
 }
@@ -546,7 +431,7 @@ struct TutorialLayer {
 
 TutorialLayer MakeTutorial(GameObject* canvas, const Art& art) {
   GameObject* layer = Stretched("Tutorial", canvas);
-  NestedCanvas(layer, kTutorialOrder);
+  AddNestedCanvas(layer, kTutorialOrder);
   GameObject* dim = Stretched("Dim", layer);
   auto* dimImage = dim->AddComponent<Image>(nullptr, Color(kInk.r, kInk.g, kInk.b, 0.55f));
   dimImage->raycastTarget = true;  // the game below takes no touches
@@ -585,13 +470,15 @@ TutorialLayer MakeTutorial(GameObject* canvas, const Art& art) {
   auto* pop = layer->AddComponent<PopInPanel>();
   pop->dim = dimImage;
   pop->panel = panel;
+  pop->dimSeconds = 0.35f;
+  pop->popSeconds = 0.45f;
   layer->SetActive(false);
   return {layer, route};
 }
 
 GameObject* MakeFade(GameObject* canvas, const Art& art) {
   GameObject* fade = Stretched("FadeInOut", canvas);
-  NestedCanvas(fade, kFadeOrder);
+  AddNestedCanvas(fade, kFadeOrder);
   auto* image = fade->AddComponent<Image>(nullptr, Color(kSkyLight.r, kSkyLight.g, kSkyLight.b, 0));
   image->raycastTarget = true;  // no taps while the screen changes
   fade->AddComponent<PC_FadeFunctions>();
@@ -611,22 +498,16 @@ GameObject* MakeLevelSelector(GameObject* canvas) {
   return layer;
 }
 
-void EnsureSystems(engine::Engine& e) {
-  if (!e.FindSystem<engine::TweenSystem>()) e.AddSystem<engine::TweenSystem>();
-  engine::UiSystem::Ensure(e);
-  engine::EventSystem::Ensure(e);
-  engine::EffectsSystem::For(e);
-}
-
 }  // namespace
 
-void BuildPairsOfCardsScene(engine::Engine& e, const PairsOfCardsSceneOptions& options) {
-  EnsureSystems(e);
+void BuildPairsOfCardsScene(engine::Engine& e, const MinigameRow& row, const PairsOfCardsSceneOptions& options) {
+  EnsureSceneSystems(e);
+  engine::EffectsSystem::For(e);
   engine::BuildScope build(e);
   auto art = std::make_shared<const Art>(LoadArt());
 
-  MakeCamera(e);
-  GameObject* canvas = MakeCanvas(e);
+  SceneCamera(e, Color::Hex(0x8FD3FF));
+  GameObject* canvas = &RootCanvas(e)->gameObject();
   GameObject* levelSelector = MakeLevelSelector(canvas);
   GameLayer game = MakeGame(canvas, *art);
   TutorialLayer tutorial = MakeTutorial(canvas, *art);
@@ -656,10 +537,12 @@ void BuildPairsOfCardsScene(engine::Engine& e, const PairsOfCardsSceneOptions& o
 
   Handle<PC_GameManager> target = manager;
   Handle<TutorialRoute> route = tutorial.route;
-  RoundButton(game.home, art->home)->onClick.Add([target] {
+  // Home sits above the opening, the tutorial and the fades: a child can leave at any moment.
+  AddHomeButton(TopBarLayer(canvas, kTopBarOrder), [target] {
     if (target) target->GoToMainMenu();
   });
-  RoundButton(game.help, art->help)->onClick.Add([route] {
+  // Help belongs to the game: it shows and hides with the game layer.
+  AddHelpButton(game.layer, [route] {
     if (route) route->Open(false);
   });
 
@@ -671,11 +554,7 @@ void BuildPairsOfCardsScene(engine::Engine& e, const PairsOfCardsSceneOptions& o
     Handle<GameIntroManager> intro = BuildIntro(e, DefaultIntro());
     start->introFinished = [intro] { return !intro || intro->IntroFinished(); };
   }
-  start->music = art->music;
-}
-
-void RegisterPairsOfCardsScene(engine::Engine& engine) {
-  engine.RegisterScene(kPairsOfCardsScene, [&engine](engine::Scene&) { BuildPairsOfCardsScene(engine); });
+  start->music = engine::AudioClips::Load(row.music);
 }
 
 }  // namespace cloudhop

@@ -6,10 +6,9 @@
 #include <string>
 
 #include "platform/core/engine.h"
+#include "services/minigame/minigame_row.h"
 
 namespace cloudhop {
-
-inline constexpr const char* kPairsOfCardsScene = "PairsOfCards";
 
 struct PairsOfCardsSceneOptions {
   std::optional<std::string> levelsText;  // the level file's text instead of "PC_Levels"
@@ -18,8 +17,14 @@ struct PairsOfCardsSceneOptions {
   std::function<bool()> introFinished;
 };
 
-// Builds the scene into the engine's active scene (what the registered builder does).
-void BuildPairsOfCardsScene(engine::Engine& engine, const PairsOfCardsSceneOptions& options = {});
-void RegisterPairsOfCardsScene(engine::Engine& engine);
+// Builds the scene into the engine's active scene, with the tune of its row.
+void BuildPairsOfCardsScene(engine::Engine& engine, const MinigameRow& row, const PairsOfCardsSceneOptions& options);
+inline void BuildPairsOfCardsScene(engine::Engine& engine, const MinigameRow& row) {
+  BuildPairsOfCardsScene(engine, row, {});
+}
+
+// The pairs game's row of the minigame table.
+inline constexpr MinigameRow kPairsOfCardsRow{"PairsOfCards", "PairsOfCards", "MENU_GAME_PAIRS_OF_CARDS",
+                                              "sounds/music/pairs", &BuildPairsOfCardsScene};
 
 }  // namespace cloudhop

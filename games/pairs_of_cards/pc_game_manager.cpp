@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "games/pairs_of_cards/pc_cell_resizer.h"
-#include "games/pairs_of_cards/pc_shell.h"
 #include "games/pairs_of_cards/pc_static_info.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
@@ -15,6 +14,7 @@
 #include "services/audio/audio_manager.h"
 #include "services/audio/sounds.h"
 #include "services/behaviours/enum_util.h"
+#include "services/minigame/minigame_link.h"
 
 namespace cloudhop {
 
@@ -26,14 +26,6 @@ namespace {
 engine::Handle<PC_GameManager>& InstanceSlot() {
   static engine::Handle<PC_GameManager> slot;
   return slot;
-}
-
-// An advertising call: the shell's hook, or a log line where none is set.
-void Ads(const std::function<void()>& hook, const char* what) {
-  if (hook)
-    hook();
-  else
-    engine::Log::Info(std::string("ads: ") + what);
 }
 
 void PlayClip(const engine::AudioClipPtr& clip, float volume) {
@@ -60,29 +52,11 @@ void PC_GameManager::Awake() {
     return;
   }
   InstanceSlot() = this;
-}
-
-void PC_GameManager::OnEnable() {
-  if (duplicate_) return;
-  if (engine::Notification<>* back = PairsShell().backButtonPressed) {
-    back->Add([this] { BackButtonPress(); }, this);
-    watchingEscape_ = false;
-  } else {
-    watchingEscape_ = true;
-  }
-}
-
-void PC_GameManager::OnDisable() {
-  if (engine::Notification<>* back = PairsShell().backButtonPressed) back->RemoveOwner(this);
-  watchingEscape_ = false;
+  gameObject().AddComponent<minigame::BackKey>([this] { BackButtonPress(); });
 }
 
 void PC_GameManager::OnDestroy() {
   if (InstanceSlot().get() == this) InstanceSlot().reset();
-}
-
-void PC_GameManager::Update() {
-  if (watchingEscape_ && engine::Input::GetKeyDown(engine::Key::Escape)) BackButtonPress();
 }
 
 // ---- start ----
@@ -145,7 +119,7 @@ void PC_GameManager::InitGame() {
   StopRoutine(hideRoutine_);
   PopulatePanel();
   isGameRunning = true;
-  Ads(PairsShell().showBanner, "show banner");
+  minigame::ShowBanner();
   showRoutine_ = StartRoutine(ShowAllCards());
   rondaAct = 1;
   startTime_ = engine::Time::time();
@@ -331,7 +305,7 @@ void PC_GameManager::EndAnimation() {
 void PC_GameManager::LoadVictoryInSeconds(float seconds) {
   PC_StaticInfo::SaveLevel(lvlNumber + 1);
   ++lvlNumber;
-  Ads(PairsShell().hideBanner, "hide banner");
+  minigame::HideBanner();
   StartRoutine(LoadAfterSeconds(seconds));
 }
 
@@ -348,7 +322,7 @@ engine::Routine PC_GameManager::LoadAfterSeconds(float /*seconds*/) {
   SetLayerShown(victoryEffect, false);
 }
 
-void PC_GameManager::ShowInterstitial() { Ads(PairsShell().showInterstitial, "show interstitial"); }
+void PC_GameManager::ShowInterstitial() { minigame::ShowInterstitial(); }
 
 void PC_GameManager::LoadGame() {
   EnsureLevels();
@@ -463,16 +437,15 @@ void PC_GameManager::PressCloseTutorialButton() {
 void PC_GameManager::OpenTutorial() {
   SetLayerShown(Tutorial, true);
   activeLayer_ = PC_Layer::Tutorial;
-  if (engine::Prefs::GetInt(PP_ColorMaster, 0) != 0) {
+  if (!minigame::IsFirstTime(PP_ColorMaster)) {
     isGameRunning = true;
     inGameStatus_ = savedStatus_ = PC_InGameStatus::TutorialOpened;
   }
 }
 
 void PC_GameManager::CloseTutorial() {
-  if (engine::Prefs::GetInt(PP_ColorMaster, 0) == 0) {
-    engine::Prefs::SetInt(PP_ColorMaster, 1);
-    engine::Prefs::Save();
+  if (minigame::IsFirstTime(PP_ColorMaster)) {
+    minigame::MarkSeen(PP_ColorMaster);
     LoadGame();
     inGameStatus_ = PC_InGameStatus::Playing;
     SetLayerShown(Tutorial, false);
@@ -502,30 +475,17 @@ void PC_GameManager::ResumeDeferredSteps() {
 
 // ---- leaving ----
 
+// A child must be able to leave at any moment: during the opening (before
+// the game layer is up) and over the first-time tutorial the back key goes
+// home; over the help panel it closes the panel.
 void PC_GameManager::BackButtonPress() {
-  switch (activeLayer_) {
-    case PC_Layer::Game:
-      GoToMainMenu();
-      break;
-    case PC_Layer::Tutorial:
-      PressCloseTutorialButton();
-      break;
-    case PC_Layer::LevelSelector:
-      break;
-  }
+  if (activeLayer_ == PC_Layer::Tutorial && !minigame::IsFirstTime(PP_ColorMaster))
+    PressCloseTutorialButton();
+  else
+    GoToMainMenu();
 }
 
-void PC_GameManager::GoToMainMenu() {
-  if (const auto& home = PairsShell().homeButtonEvent) home();
-  if (AudioManager* audio = AudioManager::Instance()) audio->StopMusic(true);
-  Ads(PairsShell().removeBanner, "remove banner");
-  ShowInterstitial();
-  engine::Engine& e = gameObject().engine();
-  if (e.HasScene(kMainMenuScene))
-    e.LoadScene(kMainMenuScene);
-  else
-    engine::Log::Warning(std::string("PairsOfCards: no scene \"") + kMainMenuScene + "\" to go home to");
-}
+void PC_GameManager::GoToMainMenu() { minigame::GoHome(gameObject().engine()); }
 
 // ---- helpers ----
 

@@ -47,8 +47,6 @@ struct PC_GameManagerSettings {
 
 class PC_GameManager : public engine::Behaviour, public PC_GameManagerSettings {
  public:
-  static constexpr const char* kMainMenuScene = "MainMenu_Cloudhop";
-
   explicit PC_GameManager(PC_GameManagerSettings settings = {});
 
   // The first live manager; a later one destroys itself.
@@ -119,9 +117,6 @@ class PC_GameManager : public engine::Behaviour, public PC_GameManagerSettings {
 
  protected:
   void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
-  void Update() override;
   void OnDestroy() override;
 
  private:
@@ -137,7 +132,6 @@ class PC_GameManager : public engine::Behaviour, public PC_GameManagerSettings {
   void ResumePlayTime();
 
   bool duplicate_ = false;
-  bool watchingEscape_ = false;
   engine::RoutineHandle showRoutine_, hideRoutine_;
   // Steps that fell while the help panel covered the game, done when it closes.
   bool pendingShow_ = false, pendingHide_ = false;

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cassert>
 
-#include "games/piano/piano_shell.h"
 #include "games/piano/song_text.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/resources/resources.h"
 #include "platform/tween/engine_tweens.h"
 #include "services/audio/audio_manager.h"
+#include "services/behaviours/scene_kit.h"
+#include "services/minigame/minigame_link.h"
 
 namespace cloudhop {
 
@@ -22,13 +23,6 @@ namespace {
 
 void Show(const Handle<GameObject>& object, bool shown) {
   if (object) object->SetActive(shown);
-}
-
-void Ads(const std::function<void()>& call, const char* what) {
-  if (call)
-    call();
-  else
-    engine::Log::Info(std::string("advertising: ") + what);
 }
 
 }  // namespace
@@ -50,29 +44,15 @@ void Partitura::Awake() {
     engine::Log::Warning("piano: " + std::to_string(notasAssets.size()) + " notes files but " +
                          std::to_string(durationAssets.size()) + " durations files");
   notasSongHolder->gameObject().SetActive(false);
-}
-
-void Partitura::OnEnable() {
-  if (engine::Notification<>* back = PianoShell().backButtonPressed) {
-    back->Add([this] { GoToMainMenu(); }, this);
-    watchingEscape_ = false;
-  } else {
-    watchingEscape_ = true;
-  }
-}
-
-void Partitura::OnDisable() {
-  if (engine::Notification<>* back = PianoShell().backButtonPressed) back->RemoveOwner(this);
-  watchingEscape_ = false;
+  // The piano rests (disabled) during the celebration, and so does its back key.
+  gameObject().AddComponent<minigame::BackKey>([this] {
+    if (isActiveAndEnabled()) GoToMainMenu();
+  });
 }
 
 void Partitura::Start() {
   // The piano is the music here.
   if (AudioManager* audio = AudioManager::Instance()) audio->StopMusic(true);
-}
-
-void Partitura::Update() {
-  if (watchingEscape_ && engine::Input::GetKeyDown(engine::Key::Escape)) GoToMainMenu();
 }
 
 // ---- songs ----
@@ -248,23 +228,16 @@ engine::Routine Partitura::EndSong() {
   if (engine::CanvasGroup* group = _celebrationCanvasGroup.get()) {
     group->gameObject().SetActive(true);
     group->alpha = 0;
-    engine::tweens::Float(
-        group->gameObject(), [group] { return group->alpha; }, [group](float a) { group->alpha = a; }, 1,
-        kCelebrationFadeIn)
-        .SetEase(engine::Ease::Linear);
+    kit::FadeAlpha(*group, 1, kCelebrationFadeIn);
   }
   co_await engine::WaitSeconds(kCelebrationShown);
-  if (engine::CanvasGroup* group = _celebrationCanvasGroup.get())
-    engine::tweens::Float(
-        group->gameObject(), [group] { return group->alpha; }, [group](float a) { group->alpha = a; }, 0,
-        kCelebrationFadeOut)
-        .SetEase(engine::Ease::Linear);
+  if (engine::CanvasGroup* group = _celebrationCanvasGroup.get()) kit::FadeAlpha(*group, 0, kCelebrationFadeOut);
   co_await engine::WaitSeconds(kCelebrationFadeOut);
   if (engine::CanvasGroup* group = _celebrationCanvasGroup.get()) {
     engine::tweens::Kill(group->gameObject());
     group->gameObject().SetActive(false);
   }
-  Ads(PianoShell().showInterstitial, "show interstitial");
+  minigame::ShowInterstitial();
   SetEnabled(true);
   StopSong(true);
   co_await engine::NextFrame();
@@ -272,15 +245,6 @@ engine::Routine Partitura::EndSong() {
 
 // ---- home ----
 
-void Partitura::GoToMainMenu() {
-  if (PianoShell().homeButtonEvent) PianoShell().homeButtonEvent();
-  if (AudioManager* audio = AudioManager::Instance()) {
-    audio->StopMusic(true);
-    if (_buttonSound) audio->PlaySound(_buttonSound, 1, true);
-  }
-  Ads(PianoShell().removeBanner, "remove banner");
-  Ads(PianoShell().showInterstitial, "show interstitial");
-  gameObject().engine().LoadScene(kMainMenuScene);
-}
+void Partitura::GoToMainMenu() { minigame::GoHome(gameObject().engine(), _buttonSound); }
 
 }  // namespace cloudhop

@@ -47,7 +47,6 @@ struct PartituraSettings {
 
 class Partitura : public ISingleton<Partitura>, public PartituraSettings {
  public:
-  static constexpr const char* kMainMenuScene = "MainMenu_Cloudhop";
   static constexpr float kCelebrationFadeIn = 0.5f, kCelebrationShown = 4, kCelebrationFadeOut = 0.7f;
 
   Partitura() = default;
@@ -82,15 +81,11 @@ class Partitura : public ISingleton<Partitura>, public PartituraSettings {
 
  protected:
   void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
-  void Update() override;
 
  private:
   void HighlightNone();
   NotaMusical* PoolNote(int index) const;
-  bool watchingEscape_ = false;
 };
 
 }  // namespace cloudhop

@@ -14,27 +14,15 @@
 #include "services/audio/button_on_click.h"
 #include "services/audio/play_music_on_onable.h"
 #include "services/behaviours/palette.h"
-#include "services/behaviours/scene_kit.h"
+#include "services/behaviours/scene_builder.h"
 #include "services/celebration/celebration_content.h"
 #include "services/celebration/celebration_effects.h"
 
 namespace cloudhop {
 
-using engine::AnimationClip;
-using engine::Color;
-using engine::GameObject;
-using engine::Handle;
-using engine::Image;
-using engine::PropertyTrack;
-using engine::RectTransform;
-using engine::Texture;
-using engine::Vec2;
-using engine::Vec3;
+using namespace scene_builder;
 
 namespace {
-
-using namespace palette;
-using namespace kit;
 
 constexpr int kCelebrationOrder = 10;
 
@@ -57,7 +45,7 @@ constexpr int kWhiteKeys = 15;
 constexpr std::array<bool, 7> kBlackAfter{true, true, false, true, true, true, false};
 
 struct Art {
-  std::shared_ptr<Texture> sky, body, panel, white, black, home, play, stop, popper;
+  std::shared_ptr<Texture> sky, body, panel, white, black, play, stop, popper;
   std::vector<Sprite> notes;
   std::array<std::shared_ptr<Texture>, 5> gloms, glomsDancing;
   std::shared_ptr<const engine::AnimatorController> glomAnimator;
@@ -66,17 +54,6 @@ struct Art {
 };
 
 // ---- small building helpers ----
-
-// Stretched over the anchors' span, less the insets (left/bottom, right/top).
-GameObject* Stretched(const std::string& name, GameObject* parent, Vec2 anchorMin = {0, 0}, Vec2 anchorMax = {1, 1},
-                      Vec2 insetMin = {}, Vec2 insetMax = {}) {
-  GameObject* o = Ui(name, parent);
-  RectTransform& rt = Rt(o);
-  rt.SetAnchors(anchorMin, anchorMax);
-  rt.SetOffsetMin(insetMin);
-  rt.SetOffsetMax({-insetMax.x, -insetMax.y});
-  return o;
-}
 
 // ---- content behaviours ----
 
@@ -96,15 +73,8 @@ class CelebrationPop : public engine::Behaviour {
   void OnEnable() override {
     if (confetti) PlayWithChildren(*confetti);
     if (!picture) return;
-    engine::Transform& t = picture->transform();
-    engine::tweens::Kill(*picture);
-    t.SetLocalScale({0, 0, 1});
-    t.SetLocalRotation(-8);
-    engine::tweens::Scale(t, 1.0f, 0.6f).SetEase(engine::Ease::OutBack).SetDelay(0.15f);
-    engine::tweens::Rotate(t, 8, 0.6f)
-        .SetEase(engine::Ease::InOutSine)
-        .SetDelay(0.15f)
-        .SetLoops(6, engine::LoopType::Yoyo);
+    PicturePop(picture->transform(),
+               {.delay = 0.15f, .startRotation = -8, .swayDelay = 0.15f, .swaySeconds = 0.6f, .sways = 6});
   }
 };
 
@@ -158,7 +128,6 @@ Art LoadArt() {
   a.panel = Texture::Load("ui/panel");
   a.white = Texture::Load("piano/key_side_white");
   a.black = Texture::Load("piano/key_side_black");
-  a.home = Texture::Load("ui/button_home");
   a.play = Texture::Load("ui/button_play");
   a.stop = Texture::Load("ui/button_stop");
   a.popper = Texture::Load("celebration/party_popper");
@@ -184,9 +153,8 @@ Art LoadArt() {
 // Confetti of every colour thrown up from the middle of the screen, falling back down.
 engine::ParticleSystem* Confetti(GameObject* parent) {
   GameObject* holder = Placed("Confetti", parent, {0.5f, 0.5f}, {0, 120}, {10, 10});
-  ParticleLook look{.pictures = {"fx/confetti_coral", "fx/confetti_violet", "fx/confetti_teal", "fx/confetti_sun",
-                                 "fx/confetti_blue"},
-                    .burst = 18,
+  ParticleLook look{.pictures = {std::begin(kConfettiPictures), std::end(kConfettiPictures)},
+                    .burst = 15,  // six colours: as many pieces as before
                     .lifetime = {2.4f, 3.2f},
                     .speed = {1100, 1900},
                     .size = {34, 60},
@@ -306,13 +274,13 @@ GameObject* MakeNota(GameObject* strip, const Art& art) {
   return o;
 }
 
-struct TopBar {
+struct SongBar {
   GameObject *start = nullptr, *stop = nullptr;
   std::vector<Handle<engine::Animator>> gloms;
 };
 
-TopBar MakeTopBar(GameObject* canvas, const Art& art) {
-  TopBar bar;
+SongBar MakeTopBar(GameObject* canvas, const Art& art) {
+  SongBar bar;
   GameObject* top = Stretched("TopBar", canvas, {0, 1}, {1, 1}, {0, -kTopBar}, {0, 0});
   bar.start = Placed("StartSongButton", top, {1, 1}, {-(40 + 105), -(40 + 105)}, {210, 210});
   bar.stop = Placed("StopSongButton", top, {1, 1}, {-(40 + 105), -(40 + 105)}, {210, 210});
@@ -347,12 +315,6 @@ GameObject* MakeCelebration(GameObject* canvas, std::vector<Handle<engine::Anima
   return layer;
 }
 
-void EnsureSystems(engine::Engine& e) {
-  if (!e.FindSystem<engine::TweenSystem>()) e.AddSystem<engine::TweenSystem>();
-  engine::UiSystem::Ensure(e);
-  engine::EventSystem::Ensure(e);
-}
-
 }  // namespace
 
 std::vector<std::string> PianoKeyNames() {
@@ -378,20 +340,18 @@ const std::vector<PianoSong>& PianoSongs() {
   return songs;
 }
 
-void BuildPianoScene(engine::Engine& e) {
-  EnsureSystems(e);
+void BuildPianoScene(engine::Engine& e, const MinigameRow&) {
+  EnsureSceneSystems(e);
   engine::BuildScope build(e);
   auto art = std::make_shared<const Art>(LoadArt());
 
-  GameObject* canvas = e.CreateObject("Canvas");
-  engine::EnsureRectTransform(*canvas);
-  canvas->AddComponent<engine::Canvas>();
+  GameObject* canvas = &RootCanvas(e)->gameObject();
   Picture(Stretched("Background", canvas), art->sky, Color::White(), false);
 
   GameObject* stage = Stretched("Stage", canvas, {0, 0}, {1, 1}, {0, kBottomMargin}, {0, kTopBar});
   Score score = MakeScore(stage, *art);
   Keyboard keyboard = MakeKeyboard(stage, *art);
-  TopBar bar = MakeTopBar(canvas, *art);
+  SongBar bar = MakeTopBar(canvas, *art);
 
   BuildParticlesLayer(e);
 
@@ -425,14 +385,9 @@ void BuildPianoScene(engine::Engine& e) {
   });
   for (GameObject* b : {bar.start, bar.stop}) b->AddComponent<ButtonPlayClip>(art->click);
   bar.stop->SetActive(false);
-  GameObject* home = Placed("HomeButton", canvas, {0, 1}, {40 + 90, -(40 + 90)}, {180, 180});
-  RoundButton(home, art->home)->onClick.Add([target] {
+  AddTopBar(canvas, [target] {
     if (target) target->GoToMainMenu();
   });
-}
-
-void RegisterPianoScene(engine::Engine& engine) {
-  engine.RegisterScene(kPianoScene, [&engine](engine::Scene&) { BuildPianoScene(engine); });
 }
 
 }  // namespace cloudhop

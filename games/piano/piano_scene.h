@@ -8,15 +8,16 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "services/minigame/minigame_row.h"
 
 namespace cloudhop {
 
-inline constexpr const char* kPianoScene = "Piano";
+// Builds the scene into the active scene; adds the tween, UI and event
+// systems if the engine has none yet.
+void BuildPianoScene(engine::Engine& engine, const MinigameRow& row);
 
-void RegisterPianoScene(engine::Engine& engine);
-// Builds the scene into the active scene (what the registered builder does);
-// adds the tween, UI and event systems if the engine has none yet.
-void BuildPianoScene(engine::Engine& engine);
+// The piano's row of the minigame table. It has no tune: the piano is the music.
+inline constexpr MinigameRow kPianoRow{"Piano", "Piano", "MENU_GAME_PIANO", "", &BuildPianoScene};
 
 // The key names from the lowest key up, as the songs spell them: "C4", "Cs4" (C sharp), ... "C6".
 std::vector<std::string> PianoKeyNames();

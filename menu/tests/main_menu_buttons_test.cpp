@@ -1,8 +1,8 @@
 #include "menu/main_menu_buttons.h"
 
-#include "app/ui_kit.h"
 #include "menu/tests/menu_test_util.h"
 #include "services/audio/audio_manager.h"
+#include "services/behaviours/scene_kit.h"
 
 namespace cloudhop::testing {
 namespace {
@@ -19,7 +19,7 @@ class MainMenuButtonsTest : public MenuTest {
   }
   // An object on the menu's canvas for a behaviour under test.
   engine::GameObject* Probe() {
-    engine::GameObject* probe = ui::PlaceFromCentre(ui::Node(Object("MenuCanvas"), "Probe"), 0, 0, 100, 100);
+    engine::GameObject* probe = kit::Placed("Probe", Object("MenuCanvas"), kit::kCentre, {0, 0}, {100, 100});
     return probe;
   }
 };

@@ -2,6 +2,7 @@
 
 #include "app/scene_flow.h"
 #include "menu/tests/menu_test_util.h"
+#include "services/minigame/minigame_link.h"
 
 namespace cloudhop::testing {
 namespace {
@@ -62,7 +63,7 @@ TEST_F(MainMenuManagerTest, OnTheFirstRunThePromptWaitsForTheMenuAfterFiveMinute
     menu().ChangeSceneTo("Piano");
     ASSERT_TRUE(game->StepUntilScene("Piano", 1));
     game->StepSeconds(seconds, 0.25f);
-    HomeReturn();
+    minigame::GoHome(engine::Engine::Current());
     ASSERT_TRUE(game->StepUntilScene(kMainMenuScene, 1));
     game->Step(2);
   };

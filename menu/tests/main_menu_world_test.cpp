@@ -1,9 +1,9 @@
 #include <cmath>
 
-#include "app/ui_kit.h"
 #include "menu/main_menu_buttons.h"
 #include "menu/main_menu_scroll.h"
 #include "menu/tests/menu_test_util.h"
+#include "services/behaviours/scene_kit.h"
 
 namespace cloudhop::testing {
 namespace {
@@ -18,7 +18,7 @@ class MainMenuWorldTest : public MenuTest {
  protected:
   void SetUp() override { OpenMenu(); }
 
-  engine::RectTransform& Rect(std::string_view name) { return ui::Rt(Object(name)); }
+  engine::RectTransform& Rect(std::string_view name) { return kit::Rt(Object(name)); }
   float X(std::string_view name) { return Rect(name).anchoredPosition().x; }
   void PlaceAt(std::string_view name, float x) {
     engine::Vec2 p = Rect(name).anchoredPosition();
@@ -28,7 +28,7 @@ class MainMenuWorldTest : public MenuTest {
   std::vector<float> Positions() {
     std::vector<float> out;
     for (const auto& o : Object("World")->GetComponent<MainMenuScrollMovement>()->movableMenuButtons)
-      out.push_back(ui::Rt(o.get()).anchoredPosition().x);
+      out.push_back(kit::Rt(o.get()).anchoredPosition().x);
     return out;
   }
   static float Wrapped(float x) {

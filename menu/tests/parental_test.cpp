@@ -1,8 +1,8 @@
-#include "app/ui_kit.h"
 #include "menu/main_menu_scene.h"
 #include "menu/parental_controller.h"
 #include "menu/tests/menu_test_util.h"
 #include "platform/services/device.h"
+#include "services/behaviours/scene_kit.h"
 #include "services/texts/texts_parental.h"
 
 namespace cloudhop::testing {
@@ -182,7 +182,7 @@ TEST_F(ParentalGateTest, ThePanelFollowsTheSafeAreaFromTheNextFrame) {
   };
   Show();
   auto* fit = Object("SafePanel")->GetComponent<SafeAreaParental>();
-  engine::RectTransform& panel = ui::Rt(Object("SafePanel"));
+  engine::RectTransform& panel = kit::Rt(Object("SafePanel"));
   for (const Case& c : cases) {
     fit->ConformX = c.conformX;
     engine::SafeArea::SetOverride(engine::Rect{1, 1, 1, 1});  // a change, so the next one applies

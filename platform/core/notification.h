@@ -1,13 +1,43 @@
 #pragma once
 // Notifications: lists of callbacks with add and remove. Removing (or adding)
 // during a dispatch is safe: a removed callback is not called again, one added
-// during a dispatch is called from the next dispatch on.
+// during a dispatch is called from the next dispatch on. Subscribe returns a
+// Subscription that removes its callback when it is destroyed or reset; the
+// notification must outlive it.
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace engine {
+
+// A callback's place in a notification, removed when this goes. Move-only.
+class Subscription {
+ public:
+  Subscription() = default;
+  explicit Subscription(std::function<void()> remove) : remove_(std::move(remove)) {}
+  Subscription(Subscription&& other) noexcept : remove_(std::exchange(other.remove_, nullptr)) {}
+  Subscription& operator=(Subscription&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      remove_ = std::exchange(other.remove_, nullptr);
+    }
+    return *this;
+  }
+  Subscription(const Subscription&) = delete;
+  Subscription& operator=(const Subscription&) = delete;
+  ~Subscription() { Reset(); }
+
+  // Removes the callback now (nothing when already removed or empty).
+  void Reset() {
+    if (auto remove = std::exchange(remove_, nullptr)) remove();
+  }
+  bool active() const { return static_cast<bool>(remove_); }
+
+ private:
+  std::function<void()> remove_;
+};
 
 template <class... Args>
 class Notification {
@@ -19,6 +49,11 @@ class Notification {
     Id id = ++lastId_;
     entries_.push_back({id, owner, std::move(callback), false});
     return id;
+  }
+  // Add, with the removal tied to the returned subscription's life.
+  [[nodiscard]] Subscription Subscribe(std::function<void(Args...)> callback) {
+    const Id id = Add(std::move(callback));
+    return Subscription([this, id] { Remove(id); });
   }
   void Remove(Id id) {
     for (auto& e : entries_)

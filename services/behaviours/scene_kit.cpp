@@ -1,6 +1,24 @@
 #include "services/behaviours/scene_kit.h"
 
+#include "platform/anim/color_target.h"
+#include "platform/render/camera.h"
+#include "platform/tween/engine_tweens.h"
+
 namespace cloudhop::kit {
+
+CommonPictures LoadCommonPictures() {
+  CommonPictures p;
+  p.panel = engine::Texture::Load("ui/panel");
+  p.ok = engine::Texture::Load("ui/button_ok");
+  p.hand = engine::Texture::Load("tutorial/hand_up");
+  p.handDown = engine::Texture::Load("tutorial/hand_down");
+  p.star = engine::Texture::Load("fx/star");
+  p.starWhite = engine::Texture::Load("fx/star_white");
+  p.dot = engine::Texture::Load("fx/dot");
+  p.shine = engine::Texture::Load("fx/shine");
+  for (const char* c : kConfettiPictures) p.confetti.push_back(engine::Texture::Load(c));
+  return p;
+}
 
 engine::RectTransform& Rt(engine::GameObject* object) { return engine::EnsureRectTransform(*object); }
 
@@ -8,15 +26,22 @@ engine::GameObject* Ui(const std::string& name, engine::GameObject* parent) {
   return engine::CreateUiObject(name, parent, parent->engine());
 }
 
-engine::GameObject* Placed(const std::string& name, engine::GameObject* parent, engine::Vec2 anchor, engine::Vec2 pos,
-                           engine::Vec2 size) {
-  engine::GameObject* o = Ui(name, parent);
-  engine::RectTransform& rt = Rt(o);
+engine::GameObject* Node(engine::GameObject* parent, std::string name) {
+  return engine::CreateUiObject(std::move(name), parent, parent->engine());
+}
+
+engine::GameObject* Anchor(engine::GameObject* object, engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size) {
+  engine::RectTransform& rt = Rt(object);
   rt.SetAnchors(anchor, anchor);
   rt.SetPivot({0.5f, 0.5f});
   rt.SetSizeDelta(size);
   rt.SetAnchoredPosition(pos);
-  return o;
+  return object;
+}
+
+engine::GameObject* Placed(const std::string& name, engine::GameObject* parent, engine::Vec2 anchor, engine::Vec2 pos,
+                           engine::Vec2 size) {
+  return Anchor(Ui(name, parent), anchor, pos, size);
 }
 
 engine::Image* Picture(engine::GameObject* o, std::shared_ptr<engine::Texture> texture, engine::Color tint, bool fit) {
@@ -24,6 +49,18 @@ engine::Image* Picture(engine::GameObject* o, std::shared_ptr<engine::Texture> t
   image->preserveAspect = fit;
   image->raycastTarget = false;
   return image;
+}
+
+engine::Image* Picture(engine::GameObject* o, std::string_view resource, bool fit) {
+  return Picture(o, engine::Texture::Load(resource), engine::Color::White(), fit);
+}
+
+engine::Text* Label(engine::GameObject* object, std::string text, float size, engine::Color color, bool bold) {
+  engine::TextSettings settings;
+  settings.fontSize = size;
+  settings.bold = bold;
+  settings.alignment = engine::TextAnchor::MiddleCenter;
+  return object->AddComponent<engine::Text>(std::move(text), settings, color);
 }
 
 engine::Image* Sliced(engine::GameObject* o, std::shared_ptr<engine::Texture> texture, float border, float scale) {
@@ -40,11 +77,152 @@ engine::Button* RoundButton(engine::GameObject* o, std::shared_ptr<engine::Textu
   return o->AddComponent<engine::Button>();
 }
 
+engine::Button* RoundButton(engine::GameObject* parent, std::string name, std::string_view picture, engine::Vec2 at,
+                            float size, std::function<void()> onClick) {
+  engine::GameObject* object = Anchor(Node(parent, std::move(name)), kTopLeft, at, {size, size});
+  engine::Button* button = RoundButton(object, engine::Texture::Load(picture));
+  button->onClick.Add(std::move(onClick), button);
+  return button;
+}
+
 void AddNestedCanvas(engine::GameObject* o, int order) {
   engine::CanvasSettings s;
   s.overrideSorting = true;
   s.sortingOrder = order;
   o->AddComponent<engine::Canvas>(s);
+}
+
+engine::GameObject* Stretched(const std::string& name, engine::GameObject* parent, engine::Vec2 anchorMin,
+                              engine::Vec2 anchorMax, engine::Vec2 insetMin, engine::Vec2 insetMax) {
+  engine::GameObject* o = Ui(name, parent);
+  engine::RectTransform& rt = Rt(o);
+  rt.SetAnchors(anchorMin, anchorMax);
+  rt.SetPivot({0.5f, 0.5f});
+  rt.SetOffsetMin(insetMin);
+  rt.SetOffsetMax({-insetMax.x, -insetMax.y});
+  return o;
+}
+
+engine::Camera* SceneCamera(engine::Engine& engine, engine::Color background) {
+  engine::GameObject* o = engine.CreateObject("Main Camera");
+  o->SetTag("MainCamera");
+  auto* camera = o->AddComponent<engine::Camera>();
+  camera->orthographicSize = 5;
+  camera->backgroundColor = background;
+  return camera;
+}
+
+engine::Canvas* RootCanvas(engine::Engine& engine, std::string name, int sortingOrder, engine::Camera* camera) {
+  engine::GameObject* o = engine::CreateUiObject(std::move(name), nullptr, engine);
+  engine::CanvasSettings s{.sortingOrder = sortingOrder};
+  if (camera) s.renderMode = engine::RenderMode::ScreenSpaceCamera;
+  auto* canvas = o->AddComponent<engine::Canvas>(s);
+  canvas->worldCamera = camera;
+  return canvas;
+}
+
+void EnsureSceneSystems(engine::Engine& engine) {
+  if (!engine.FindSystem<engine::TweenSystem>()) engine.AddSystem<engine::TweenSystem>();
+  engine::UiSystem::Ensure(engine);
+  engine::EventSystem::Ensure(engine);
+}
+
+engine::CanvasGroup* FadeCover(engine::Engine& engine, engine::Color color) {
+  engine::GameObject* cover = Stretched("Cover", &RootCanvas(engine, "FadeCanvas", 100)->gameObject());
+  cover->AddComponent<engine::Image>()->color = color;  // takes every touch while it shows
+  auto* group = cover->AddComponent<engine::CanvasGroup>(0.0f);
+  cover->SetActive(false);
+  return group;
+}
+
+void InstallUiColorTargets() {
+  static const bool installed = [] {
+    engine::AddColorTargetFinder([](engine::GameObject& object) -> engine::ColorAccess {
+      auto* graphic = object.GetComponent<engine::Graphic>();
+      if (!graphic) return {};
+      engine::Handle<engine::Graphic> g(graphic);
+      return {[g] { return g ? g->color : engine::Color::Clear(); },
+              [g](engine::Color c) {
+                if (g) g->color = c;
+              }};
+    });
+    return true;
+  }();
+  (void)installed;
+}
+
+engine::Tween FadeColour(engine::Image& image, engine::Color to, float seconds) {
+  engine::Image* i = &image;
+  return engine::tweens::Colour(
+      image.gameObject(), [i] { return i->color; }, [i](engine::Color c) { i->color = c; }, to, seconds);
+}
+
+engine::Tween FadeAlpha(engine::CanvasGroup& group, float to, float seconds) {
+  engine::CanvasGroup* g = &group;
+  return engine::tweens::Float(
+             group.gameObject(), [g] { return g->alpha; }, [g](float a) { g->alpha = a; }, to, seconds)
+      .SetEase(engine::Ease::Linear);
+}
+
+void PicturePop(engine::Transform& t, const PicturePopSettings& s) {
+  engine::tweens::Kill(t.gameObject());
+  t.SetLocalScale({0, 0, 1});
+  t.SetLocalRotation(s.startRotation);
+  engine::tweens::Scale(t, 1.0f, s.growSeconds).SetEase(engine::Ease::OutBack).SetDelay(s.delay);
+  engine::tweens::Rotate(t, 8, s.swaySeconds)
+      .SetEase(engine::Ease::InOutSine)
+      .SetDelay(s.swayDelay)
+      .SetLoops(s.sways, engine::LoopType::Yoyo);
+  if (s.shrinkAt >= 0)
+    engine::tweens::Scale(t, 0.0f, s.shrinkSeconds).SetEase(engine::Ease::InBack).SetDelay(s.shrinkAt);
+}
+
+void PopInPanel::OnEnable() {
+  if (engine::Image* d = dim.get()) {
+    engine::tweens::Kill(d->gameObject());
+    const engine::Color ink = palette::kInk;
+    d->color = {ink.r, ink.g, ink.b, 0};
+    FadeColour(*d, {ink.r, ink.g, ink.b, dimAlpha}, dimSeconds);
+  }
+  if (engine::GameObject* p = panel.get()) {
+    engine::tweens::Kill(*p);
+    p->transform().SetLocalScale({0, 0, 1});
+    engine::tweens::Scale(p->transform(), 1.0f, popSeconds).SetEase(engine::Ease::OutBack);
+  }
+}
+
+namespace {
+
+engine::GameObject* TopBarButton(const char* name, engine::GameObject* parent, float side, std::string_view picture,
+                                 std::function<void()> onClick) {
+  constexpr float kCentre = kTopBarMargin + kTopBarButton / 2;
+  engine::GameObject* o =
+      Placed(name, parent, {side, 1}, {side == 0 ? kCentre : -kCentre, -kCentre}, {kTopBarButton, kTopBarButton});
+  RoundButton(o, engine::Texture::Load(picture))->onClick.Add(std::move(onClick));
+  return o;
+}
+
+}  // namespace
+
+engine::GameObject* TopBarLayer(engine::GameObject* canvas, int order) {
+  engine::GameObject* layer = Stretched("TopBar", canvas);
+  AddNestedCanvas(layer, order);
+  return layer;
+}
+
+engine::GameObject* AddHomeButton(engine::GameObject* parent, std::function<void()> onClick) {
+  return TopBarButton("Home", parent, 0, "ui/button_home", std::move(onClick));
+}
+
+engine::GameObject* AddHelpButton(engine::GameObject* parent, std::function<void()> onClick) {
+  return TopBarButton("Help", parent, 1, "ui/button_help", std::move(onClick));
+}
+
+TopBar AddTopBar(engine::GameObject* parent, std::function<void()> onHome, std::function<void()> onHelp) {
+  TopBar bar;
+  bar.home = AddHomeButton(parent, std::move(onHome));
+  if (onHelp) bar.help = AddHelpButton(parent, std::move(onHelp));
+  return bar;
 }
 
 }  // namespace cloudhop::kit

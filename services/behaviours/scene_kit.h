@@ -1,27 +1,123 @@
 #pragma once
-// Small builders for scenes made of UI rectangles, shared by the minigames'
-// scene builders. Positions and sizes are canvas units.
+// The scene kit: small builders for scenes made of UI rectangles, for the
+// shell's screens, the menu and every minigame. One convention: positions and
+// sizes are canvas units of the 1080 x 1920 reference, measured from the
+// anchor point, y up (kTopLeft with {x, -y} places like a screenshot).
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "platform/core/engine.h"
 #include "platform/render/texture.h"
+#include "platform/tween/tween.h"
 #include "platform/ui/ui.h"
+#include "services/behaviours/palette.h"
 
 namespace cloudhop::kit {
 
+// The top bar of every minigame: "Home" at the top-left corner and "Help" at
+// the top-right, kTopBarButton across, kTopBarMargin from both edges.
+inline constexpr float kTopBarButton = 180;
+inline constexpr float kTopBarMargin = 36;
+
+// The confetti colours, as picture resources.
+inline constexpr const char* kConfettiPictures[] = {"fx/confetti_coral", "fx/confetti_violet", "fx/confetti_teal",
+                                                    "fx/confetti_sun",   "fx/confetti_blue",   "fx/confetti_green"};
+
+// The pictures the games' screens share: the panel, the ok button, the
+// tutorial's hands, sparkles and the confetti colours.
+struct CommonPictures {
+  std::shared_ptr<engine::Texture> panel, ok, hand, handDown, star, starWhite, dot, shine;
+  std::vector<std::shared_ptr<engine::Texture>> confetti;
+};
+CommonPictures LoadCommonPictures();
+
+inline constexpr engine::Vec2 kTopLeft{0, 1};
+inline constexpr engine::Vec2 kCentre{0.5f, 0.5f};
+
 engine::RectTransform& Rt(engine::GameObject* object);
 engine::GameObject* Ui(const std::string& name, engine::GameObject* parent);
+engine::GameObject* Node(engine::GameObject* parent, std::string name);
+// The object's rectangle: `size`, centred at `pos` from the anchor point.
+engine::GameObject* Anchor(engine::GameObject* object, engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size);
 // A rectangle of `size` centred at `pos` from its anchor point.
 engine::GameObject* Placed(const std::string& name, engine::GameObject* parent, engine::Vec2 anchor, engine::Vec2 pos,
                            engine::Vec2 size);
 // A picture that takes no touches; `fit` keeps its aspect.
 engine::Image* Picture(engine::GameObject* object, std::shared_ptr<engine::Texture> texture,
                        engine::Color tint = engine::Color::White(), bool fit = true);
+// The same with a picture resource by name.
+engine::Image* Picture(engine::GameObject* object, std::string_view resource, bool fit = true);
+// A centred label.
+engine::Text* Label(engine::GameObject* object, std::string text, float size, engine::Color color = palette::kInk,
+                    bool bold = true);
 // A nine-slice picture with the same border on every side, drawn at `scale`.
 engine::Image* Sliced(engine::GameObject* object, std::shared_ptr<engine::Texture> texture, float border,
                       float scale = 1);
 engine::Button* RoundButton(engine::GameObject* object, std::shared_ptr<engine::Texture> texture);
+// A round button named `name`, `size` across, centred at `at` from the parent's top-left corner.
+engine::Button* RoundButton(engine::GameObject* parent, std::string name, std::string_view picture, engine::Vec2 at,
+                            float size, std::function<void()> onClick);
 // A canvas inside a canvas that draws at its own sorting order.
 void AddNestedCanvas(engine::GameObject* object, int order);
+// Over the anchors' span, less the insets (left/bottom, right/top), inwards.
+engine::GameObject* Stretched(const std::string& name, engine::GameObject* parent, engine::Vec2 anchorMin = {0, 0},
+                              engine::Vec2 anchorMax = {1, 1}, engine::Vec2 insetMin = {}, engine::Vec2 insetMax = {});
+
+// The scene's camera, tagged "MainCamera", 5 world units to the top edge.
+engine::Camera* SceneCamera(engine::Engine& engine, engine::Color background);
+// A root canvas of the active scene at `sortingOrder`: drawn by `camera` when given, else over the screen.
+engine::Canvas* RootCanvas(engine::Engine& engine, std::string name = "Canvas", int sortingOrder = 0,
+                           engine::Camera* camera = nullptr);
+// Tweens, UI layout and pointer events, each added when the engine has none yet.
+void EnsureSceneSystems(engine::Engine& engine);
+// A full-screen cover above everything, hidden, for the scene fades.
+engine::CanvasGroup* FadeCover(engine::Engine& engine, engine::Color color);
+// Lets animation tracks tint UI graphics (once per process).
+void InstallUiColorTargets();
+
+// ---- tween shorthands (bound to the graphic's object) ----
+
+// The image's colour to `to` over `seconds`.
+engine::Tween FadeColour(engine::Image& image, engine::Color to, float seconds);
+// The group's alpha to `to` over `seconds`, linear.
+engine::Tween FadeAlpha(engine::CanvasGroup& group, float to, float seconds);
+
+// A picture that pops up: from nothing to full size, then swaying; and, when
+// `shrinkAt` is set, back to nothing. Seconds from the call.
+struct PicturePopSettings {
+  float delay = 0.1f, growSeconds = 0.6f;
+  float startRotation = 0;
+  float swayDelay = 0.7f, swaySeconds = 0.5f;
+  int sways = 4;
+  float shrinkAt = -1, shrinkSeconds = 0.4f;  // shrinkAt < 0: it stays
+};
+void PicturePop(engine::Transform& picture, const PicturePopSettings& settings);
+
+// A panel that pops in over a dimmed screen each time it is shown.
+class PopInPanel : public engine::Behaviour {
+ public:
+  engine::Handle<engine::Image> dim;
+  engine::Handle<engine::GameObject> panel;
+  float dimAlpha = 0.55f, dimSeconds = 0.4f, popSeconds = 0.5f;
+
+ protected:
+  void OnEnable() override;
+};
+
+struct TopBar {
+  engine::GameObject* home = nullptr;
+  engine::GameObject* help = nullptr;  // nullptr when the game has no help
+};
+// "TopBar": a full-screen layer drawn at `order` over its canvas, for a home
+// button that must stay above openings, tutorials and fades.
+engine::GameObject* TopBarLayer(engine::GameObject* canvas, int order);
+// "Home" and "Help" at their places on `parent`, with the game's one home and help pictures.
+engine::GameObject* AddHomeButton(engine::GameObject* parent, std::function<void()> onClick);
+engine::GameObject* AddHelpButton(engine::GameObject* parent, std::function<void()> onClick);
+// The home button and, when `onHelp` is given, the help button, on `parent`.
+TopBar AddTopBar(engine::GameObject* parent, std::function<void()> onHome, std::function<void()> onHelp = nullptr);
 
 }  // namespace cloudhop::kit

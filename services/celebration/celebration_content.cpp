@@ -378,7 +378,13 @@ GameIntroManager* BuildIntro(engine::Engine& e, const IntroOptions& options) {
     s._characterPaths.emplace_back(o->AddComponent<PathAnimation>(
         PathAnimationSettings{.points = c.path, .duration = c.duration, .ease = engine::Ease::InOutSine}));
   }
-  return root->AddComponent<GameIntroManager>(std::move(s));
+  auto* intro = root->AddComponent<GameIntroManager>(std::move(s));
+  // A tap anywhere on the opening skips it.
+  engine::Handle<GameIntroManager> target = intro;
+  bg->AddComponent<engine::Button>()->onClick.Add([target] {
+    if (target) target->Skip();
+  });
+  return intro;
 }
 
 }  // namespace cloudhop

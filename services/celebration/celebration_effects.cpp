@@ -11,7 +11,7 @@ engine::ParticleSettings SettingsFor(const ParticleLook& look, const std::string
   engine::ParticleSettings s;
   s.duration = look.duration;
   s.looping = false;
-  s.playOnAwake = false;
+  s.playOnAwake = look.playOnEnable;
   s.startLifetime = look.lifetime;
   s.startSpeed = look.speed;
   s.startSize = look.size;
@@ -20,7 +20,7 @@ engine::ParticleSettings SettingsFor(const ParticleLook& look, const std::string
   s.startColor = look.color;
   s.simulationSpace = engine::SimulationSpace::World;
   s.rateOverTime = look.rate;
-  if (look.burst > 0) s.bursts = {{.time = 0, .count = look.burst}};
+  if (look.burst > 0) s.bursts = {{.time = look.burstAt, .count = look.burst}};
   s.shape = look.shape;
   s.radius = look.radius;
   s.angle = look.angle;

@@ -13,7 +13,8 @@ namespace cloudhop {
 
 struct ParticleLook {
   std::vector<std::string> pictures = {"fx/confetti_coral"};  // one effect per picture, the later ones below the first
-  int burst = 24;                                             // particles per picture at the start (0: none)
+  int burst = 24;                                             // particles per picture at burstAt (0: none)
+  float burstAt = 0;                                          // seconds after the start
   float rate = 0;                                             // particles per second per picture while it runs
   float duration = 1;                                         // seconds of emission
   engine::MinMax lifetime{1.6f, 2.4f};
@@ -28,11 +29,12 @@ struct ParticleLook {
   bool fadeOut = true;
   bool fadeIn = false;
   bool shrink = false;
+  bool playOnEnable = false;  // plays each time its object is shown, with no PlayWithChildren
 };
 
 // An effect (with one sub-effect per further picture) under a UI parent,
-// drawn over the canvas of sorting order `canvasOrder`. It does not play by
-// itself; playing the returned root plays them all (PlayWithChildren).
+// drawn over the canvas of sorting order `canvasOrder`. Unless it plays on
+// enable, playing the returned root plays them all (PlayWithChildren).
 engine::ParticleSystem* AddParticles(engine::GameObject* parent, std::string name, const ParticleLook& look,
                                      int canvasOrder);
 void PlayWithChildren(engine::ParticleSystem& root);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/tween/engine_tweens.h"
-#include "services/behaviours/sound.h"
+#include "services/audio/audio_manager.h"
 
 namespace cloudhop {
 namespace {
@@ -20,7 +20,10 @@ void GameIntroManager::Start() {
 }
 
 engine::Routine GameIntroManager::Intro() {
-  PlaySoundEffect(_introMusic);
+  if (AudioManager* audio = AudioManager::Instance()) {
+    audio->StopMusic(false);  // the tune of the screen before must not play under the jingle
+    if (_introMusic) jingle_ = audio->PlaySound(_introMusic, 1, true);
+  }
   if (engine::RectTransform* bg = _bgRectTransform.get()) {
     SetUniformScale(*bg, _startBgScale);
     engine::tweens::Scale(*bg, 1, _bgScaleDuration).SetEase(_bgScaleEase);
@@ -43,7 +46,23 @@ engine::Routine GameIntroManager::Intro() {
     }
   }
   co_await engine::WaitSeconds(wait + _fadeWaitDelay);
+  co_await FadeAway();
+}
 
+void GameIntroManager::Skip() {
+  if (IntroFinished_) return;
+  StopAllRoutines();
+  if (engine::AudioSourceComponent* jingle = jingle_.get()) jingle->Stop();
+  if (engine::RectTransform* bg = _bgRectTransform.get()) {
+    engine::tweens::Kill(bg->gameObject());
+    SetUniformScale(*bg, 1);
+  }
+  for (const auto& path : _characterPaths)
+    if (path) path->Stop();
+  StartRoutine(FadeAway());
+}
+
+engine::Routine GameIntroManager::FadeAway() {
   if (engine::CanvasGroup* group = _canvasGroup.get()) {
     engine::tweens::Float(
         group->gameObject(), [group] { return group->alpha; }, [group](float a) { group->alpha = a; }, 0, _fadeDuration)

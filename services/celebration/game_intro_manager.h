@@ -1,11 +1,13 @@
 #pragma once
-// A minigame's opening: a jingle, the background zooming out, the characters
-// growing in and walking their paths one after another, then the intro layer
-// fades away to reveal the game. Minigame managers wait for IntroFinished(),
-// which turns true as the final fade starts.
+// A minigame's opening: the scene's music stops so the jingle plays alone,
+// the background zooms out, the characters grow in and walk their paths one
+// after another, then the intro layer fades away to reveal the game.
+// Minigame managers wait for IntroFinished(), which turns true as the final
+// fade starts. Skip() (a tap on the opening) goes straight to that fade.
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/tween/ease.h"
 #include "platform/ui/canvas.h"
@@ -36,14 +38,18 @@ class GameIntroManager : public engine::Behaviour, public GameIntroSettings {
   explicit GameIntroManager(GameIntroSettings settings) : GameIntroSettings(std::move(settings)) {}
 
   bool IntroFinished() const { return IntroFinished_; }
+  // Stops the walk and the jingle and starts the final fade (nothing once it has started).
+  void Skip();
 
  protected:
   void Start() override;
 
  private:
   engine::Routine Intro();
+  engine::Routine FadeAway();
 
   std::vector<engine::Handle<engine::RectTransform>> _characterRectTransforms;
+  engine::Handle<engine::AudioSourceComponent> jingle_;
   bool IntroFinished_ = false;
 };
 

@@ -346,9 +346,9 @@ TEST_F(MiniLabyrinth, SwipesUnderTheOpenTutorialDoNotMoveTheBall) {
 
 TEST_F(MiniLabyrinth, TheGoalCelebratesAndTheNextMazeStartsFourSecondsLater) {
   std::vector<std::string> ads;
-  LabyrinthShell().hideBanner = [&] { ads.push_back("hide banner"); };
-  LabyrinthShell().showInterstitial = [&] { ads.push_back("interstitial"); };
-  LabyrinthShell().showBanner = [&] { ads.push_back("show banner"); };
+  minigame::Shell().hideBanner = [&] { ads.push_back("hide banner"); };
+  minigame::Shell().showInterstitial = [&] { ads.push_back("interstitial"); };
+  minigame::Shell().showBanner = [&] { ads.push_back("show banner"); };
   Build();
   StartMaze();
   Layout(kSlides, {4, 0}, {4, 2});
@@ -447,9 +447,9 @@ TEST_F(MiniLabyrinth, ClosingTheTutorialTheFirstTimeStartsTheGame) {
 
 TEST_F(MiniLabyrinth, HomeReturnCallsTheShellStopsTheMusicAndLoadsTheMenu) {
   std::vector<std::string> calls;
-  LabyrinthShell().homeButtonEvent = [&] { calls.push_back("home event"); };
-  LabyrinthShell().removeBanner = [&] { calls.push_back("remove banner"); };
-  LabyrinthShell().showInterstitial = [&] { calls.push_back("interstitial"); };
+  minigame::Shell().homeButtonEvent = [&] { calls.push_back("home event"); };
+  minigame::Shell().removeBanner = [&] { calls.push_back("remove banner"); };
+  minigame::Shell().showInterstitial = [&] { calls.push_back("interstitial"); };
   Build();
   StartMaze();
   manager->GoToMainMenu();
@@ -470,7 +470,7 @@ TEST_F(MiniLabyrinth, TheBackKeyGoesHome) {
 
 TEST_F(MiniLabyrinth, TheShellBackNotificationGoesHomeWhileTheSceneLives) {
   engine::Notification<> back;
-  LabyrinthShell().backButtonPressed = &back;
+  minigame::Shell().backButtonPressed = &back;
   Build();
   StartMaze();
   EXPECT_EQ(back.size(), 1);

@@ -27,8 +27,8 @@ struct LabyrinthScene : LabyrinthWorld {
     engine::Prefs::SetInt("game398", storedLevel);
     engine::Prefs::SetInt("TestLab", tutorialSeen ? 1 : 0);
     e.random().Seed(seed);
-    RegisterLabyrinthScene(e);
-    e.LoadFirstScene(kLabyrinthScene);
+    minigame::RegisterRow(e, kLabyrinthRow);
+    e.LoadFirstScene(std::string(kLabyrinthRow.scene));
     manager = e.FindObjectOfType<LB_GameManager>();
     ASSERT_NE(manager, nullptr);
     Frames(2);
@@ -124,7 +124,7 @@ TEST_F(LabyrinthScene, TheFirstVisitShowsTheTutorialAndItsButtonStartsTheGame) {
   EXPECT_TRUE(manager->isGameLoaded);
   EXPECT_EQ(ArrowsShown(), OpenWays());
 
-  Tap(Find("Canvas/HelpButton"));
+  Tap(Find("Canvas/Help"));
   EXPECT_TRUE(Shown("Canvas/Tutorial")) << "help opens it again";
 }
 
@@ -180,9 +180,28 @@ TEST_F(LabyrinthScene, AShortSwipeOrAFlickJudgedOnReleaseMovesTheBall) {
 
 TEST_F(LabyrinthScene, TheHomeButtonReturnsToTheMenu) {
   Open(0);
-  Tap(Find("Canvas/HomeButton"));
+  Tap(Find("Canvas/TopBar/Home"));
   EXPECT_EQ(menuLoads, 1);
 }
+
+// The first-time tutorial covers the maze, not the way out, and not the tune.
+class FirstTutorial : public LabyrinthScene, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FirstTutorial, TheTunePlaysAndHomeAndTheBackKeyLeaveOnce) {
+  Open(0, /*tutorialSeen=*/false);
+  Seconds(0.6f);  // the panel pops in
+  ASSERT_TRUE(Shown("Canvas/Tutorial"));
+  EXPECT_NE(Music(), nullptr) << "the labyrinth's tune starts with the scene";
+  if (GetParam())
+    PressBack();
+  else
+    Tap(Find("Canvas/TopBar/Home"));
+  Frames(2);
+  EXPECT_EQ(menuLoads, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, FirstTutorial, ::testing::Bool(),
+                         [](const auto& p) { return p.param ? "BackKey" : "HomeButton"; });
 
 // ---- a bot plays through real swipes ----
 

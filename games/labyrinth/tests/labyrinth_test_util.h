@@ -10,7 +10,6 @@
 
 #include "games/labyrinth/lb_button_controller.h"
 #include "games/labyrinth/lb_game_manager.h"
-#include "games/labyrinth/lb_shell.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/trail_renderer.h"
 #include "platform/input/input.h"
@@ -18,6 +17,7 @@
 #include "platform/render/camera.h"
 #include "platform/ui/ui.h"
 #include "services/audio/testing.h"
+#include "services/minigame/testing.h"
 
 namespace cloudhop::testing {
 
@@ -66,24 +66,8 @@ inline void Carve(MazeGeneration::Maze& maze, const std::vector<std::string>& ar
   }
 }
 
-// The engine and the services a labyrinth scene runs on.
-struct LabyrinthWorld : ::testing::Test {
-  AudioWorld world;
-  engine::Engine& e = world.engine;
-  engine::InputSystem& input = e.AddSystem<engine::InputSystem>();
-  AudioManager* audio = world.AddAudioManager();
-  int menuLoads = 0;
-  float frame = kFrame;  // seconds each step of the helpers takes
-
-  LabyrinthWorld() {
-    LabyrinthShell() = {};
-    e.RegisterScene(LB_GameManager::kMainMenuScene, [this](engine::Scene&) { ++menuLoads; });
-  }
-  ~LabyrinthWorld() override { LabyrinthShell() = {}; }
-
-  void Frames(int n) { engine::testing::StepFrames(e, n, frame); }
-  void Seconds(float s) { Frames(static_cast<int>(s / frame + 0.5f)); }
-
+// The kit's test world, with the labyrinth's fingers.
+struct LabyrinthWorld : ::testing::Test, MinigameWorld {
   // A quick flick from the middle of the screen, `units` world units long.
   void Swipe(LB_Direction d, float units = 2.5f) {
     engine::testing::Swipe(e, kScreenCentre, kScreenCentre + ScreenDirection(d) * (units * kPixelsPerUnit), 0.1f, 0,
@@ -100,14 +84,6 @@ struct LabyrinthWorld : ::testing::Test {
   void Lift() {
     input.InjectTouch(0, kScreenCentre, engine::TouchPhase::Ended);
     Frames(1);
-  }
-
-  // Sounds started on the audio service with this clip and not yet ended.
-  int Playing(const engine::AudioClipPtr& clip) const {
-    int n = 0;
-    for (const auto& s : audio->fxSources())
-      if (s && s->clip() == clip) ++n;
-    return n;
   }
 
   // Steps until the ball rests and takes input again (false after `limit` seconds).

@@ -8,21 +8,11 @@
 
 #include "games/labyrinth/labyrinth_scene.h"
 #include "games/labyrinth/lb_game_manager.h"
-#include "platform/audio/audio.h"
-#include "platform/audio/audio_mixer.h"
 #include "platform/core/log.h"
-#include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
-#include "platform/render/render.h"
-#include "services/audio/audio_manager.h"
+#include "services/minigame/shot.h"
 
 namespace {
-
-constexpr float kFrame = 1.0f / 60.0f;
-
-void Steps(engine::Engine& e, float seconds) {
-  for (float t = 0; t < seconds; t += kFrame) e.Step(kFrame);
-}
 
 // The first direction the ball can slide in, as an arrow index (top, right, down, left).
 int OpenDirection(const cloudhop::LB_GameManager& m) {
@@ -57,50 +47,28 @@ int main(int argc, char** argv) {
   }
   const uint64_t seed = argc > 5 ? std::strtoull(argv[5], nullptr, 10) : 1;
 
-  auto prefs = engine::PrefsStore::InMemory();
-  engine::Prefs::Use(prefs.get());
+  cloudhop::minigame::ShotWorld shot("labyrinth_shot", width, height, seed);
+  if (!shot.ok()) return 1;
   engine::Prefs::SetInt(cloudhop::LB_StaticInfo::LevelKey(), rows > 6 ? 2 * (rows - 6) : 0);
   engine::Prefs::SetInt(cloudhop::LB_GameManager::PP_ColorMaster, mode == "tutorial" ? 0 : 1);
-  engine::AudioMixer mixer;
-  engine::Audio::SetCurrent(&mixer);
-
-  int code = 1;
+  shot.Open(cloudhop::kLabyrinthRow);
+  shot.Seconds(1.0f);
   {
-    engine::Engine e;
-    e.random().Seed(seed);
-    auto& renderer =
-        e.AddSystem<engine::Renderer>(engine::WindowSettings{.width = width, .height = height, .headless = true});
-    if (!renderer.ok()) {
-      std::fprintf(stderr, "labyrinth_shot: %s\n", renderer.error().c_str());
-      return 1;
-    }
-    e.AddSystem<engine::InputSystem>();
-    cloudhop::RegisterLabyrinthScene(e);
-    e.RegisterScene(cloudhop::LB_GameManager::kMainMenuScene, [](engine::Scene&) {});
-    e.LoadFirstScene(cloudhop::kLabyrinthScene);
-    engine::GameObject* audio = e.CreateObject("AudioManager");
-    e.DontDestroyOnLoad(audio);
-    audio->AddComponent<cloudhop::AudioManager>();
-
-    Steps(e, 1.0f);
-    auto* manager = e.FindObjectOfType<cloudhop::LB_GameManager>();
+    auto* manager = shot.engine().FindObjectOfType<cloudhop::LB_GameManager>();
     if (manager && mode == "move") {
       manager->LBButtonClicked(OpenDirection(*manager));
-      Steps(e, 0.05f);
+      shot.Seconds(0.05f);
     } else if (manager && mode == "win") {
       WinNow(*manager);
-      Steps(e, 1.2f);
+      shot.Seconds(1.2f);
     } else if (manager && mode == "third") {
       for (int won = 0; won < 2; ++won) {
         WinNow(*manager);
-        Steps(e, cloudhop::LB_GameManager::kLoadDelay + 1.5f);
+        shot.Seconds(cloudhop::LB_GameManager::kLoadDelay + 1.5f);
       }
     } else if (mode == "tutorial") {
-      Steps(e, 0.2f);  // both demos in the middle of their gesture
+      shot.Seconds(0.2f);  // both demos in the middle of their gesture
     }
-    code = renderer.SaveScreenshot(argv[1]) ? 0 : 1;
   }
-  engine::Audio::SetCurrent(nullptr);
-  engine::Prefs::Use(nullptr);
-  return code;
+  return shot.Save(argv[1]) ? 0 : 1;
 }

@@ -1,8 +1,7 @@
 #pragma once
 // A headless pairs scene for tests: the real scene with a level file of the
-// test's own, in-memory preferences, the game's audio on a virtual device and
-// injected input. Screen points are canvas units (no renderer: the reference
-// 1080 x 1920 screen).
+// test's own, in the kit's test world. Screen points are canvas units (no
+// renderer: the reference 1080 x 1920 screen).
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +15,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/ui/ui.h"
 #include "services/audio/testing.h"
+#include "services/minigame/testing.h"
 
 namespace cloudhop::pairs_testing {
 
@@ -34,25 +34,24 @@ struct WorldSettings {
   int storedLevel = 0;
   bool tutorialSeen = true;  // "ColorTutu" already set
   uint64_t seed = 11;
+  bool playIntro = false;  // the animal parade before the game
 };
 
-class PairsWorld {
+// The kit's test world around the real scene.
+class PairsWorld : public cloudhop::testing::MinigameWorld {
  public:
   explicit PairsWorld(WorldSettings settings = {}) {
     engine::Prefs::SetInt(PC_StaticInfo::LevelKey(), settings.storedLevel);
     if (settings.tutorialSeen) engine::Prefs::SetInt("ColorTutu", 1);
-    engine().random().Seed(settings.seed);
-    input = &engine().AddSystem<engine::InputSystem>();
-    audio.AddAudioManager();
-    engine().RegisterScene("MainMenu_Cloudhop", [](engine::Scene&) {});
-    PairsOfCardsSceneOptions options{.levelsText = settings.levels, .playIntro = false};
-    engine().RegisterScene(kPairsOfCardsScene,
-                           [this, options](engine::Scene&) { BuildPairsOfCardsScene(engine(), options); });
-    engine().LoadFirstScene(kPairsOfCardsScene);
+    e.random().Seed(settings.seed);
+    options_ = {.levelsText = settings.levels, .playIntro = settings.playIntro};
+    e.RegisterScene(std::string(kPairsOfCardsRow.scene),
+                    [this](engine::Scene&) { BuildPairsOfCardsScene(e, kPairsOfCardsRow, options_); });
+    e.LoadFirstScene(std::string(kPairsOfCardsRow.scene));
     Frames(1);
   }
 
-  engine::Engine& engine() { return audio.engine; }
+  engine::Engine& engine() { return e; }
   PC_GameManager& manager() { return *PC_GameManager::Instance(); }
   std::vector<PC_Card*> cards() {
     std::vector<PC_Card*> out;
@@ -61,38 +60,20 @@ class PairsWorld {
     return out;
   }
 
-  void Frames(int count) {
-    for (int i = 0; i < count; ++i) engine().Step(kFrame);
-  }
-  void Seconds(float seconds) { Frames(static_cast<int>(seconds / kFrame + 0.5f)); }
-  // Steps until `done` holds, at most `limit` seconds; false if it never did.
-  template <class F>
-  bool Until(F done, float limit) {
-    for (int i = 0; i < static_cast<int>(limit / kFrame); ++i) {
-      if (done()) return true;
-      Frames(1);
-    }
-    return done();
-  }
-
-  static engine::Vec2 CentreOf(engine::GameObject& object) {
-    auto corners = engine::EnsureRectTransform(object).GetWorldCorners();
-    return (corners[0].xy() + corners[2].xy()) * 0.5f;
-  }
   // A finger tap on the card, as a child's would arrive (two frames).
-  void Tap(PC_Card& card) { engine::testing::Tap(engine(), CentreOf(card.gameObject())); }
+  void Tap(PC_Card& card) { engine::testing::Tap(e, Centre(card.gameObject())); }
   void TapObject(const char* path) {
-    engine::GameObject* object = engine().Find(path);
+    engine::GameObject* object = e.Find(path);
     ASSERT_NE(object, nullptr) << path;
-    engine::testing::Tap(engine(), CentreOf(*object));
+    engine::testing::Tap(e, Centre(*object));
   }
   // Waits for the round's cards to be face down and takeable.
   bool WaitForPlay(float limit = 15) {
     return Until([this] { return PC_GameManager::Instance() && manager().canPressCard_; }, limit);
   }
 
-  cloudhop::testing::AudioWorld audio;
-  engine::InputSystem* input = nullptr;
+ private:
+  PairsOfCardsSceneOptions options_;
 };
 
 }  // namespace cloudhop::pairs_testing

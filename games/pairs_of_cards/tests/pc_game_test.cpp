@@ -5,10 +5,11 @@
 #include <set>
 
 #include "games/pairs_of_cards/pc_cell_resizer.h"
-#include "games/pairs_of_cards/pc_shell.h"
 #include "games/pairs_of_cards/pc_tutorial_script.h"
 #include "games/pairs_of_cards/tests/pairs_world.h"
 #include "platform/core/log.h"
+#include "services/celebration/game_intro_manager.h"
+#include "services/minigame/minigame_link.h"
 
 namespace cloudhop {
 namespace {
@@ -89,13 +90,13 @@ TEST(PC_GameManagerTest, FourteenCardsAreCentredWithTheShortLastRowInTheMiddle) 
   ASSERT_NE(container, nullptr);
   ASSERT_EQ(container->children().size(), 14u);
   std::vector<engine::Vec2> at;
-  for (auto& card : container->children()) at.push_back(PairsWorld::CentreOf(*card));
+  for (auto& card : container->children()) at.push_back(PairsWorld::Centre(*card));
   auto middleOf = [&](size_t first, size_t count) {
     float x = 0;
     for (size_t i = first; i < first + count; ++i) x += at[i].x;
     return x / static_cast<float>(count);
   };
-  const engine::Vec2 board = PairsWorld::CentreOf(*container);
+  const engine::Vec2 board = PairsWorld::Centre(*container);
   EXPECT_NEAR(middleOf(0, 4), board.x, 0.01f) << "the full rows are centred";
   EXPECT_NEAR(at[12].y, at[13].y, 0.001f) << "the last two share a row";
   EXPECT_LT(at[12].y, at[8].y) << "below the third row";
@@ -386,10 +387,10 @@ TEST(PC_GameManagerTest, TheFirstTutorialIsShownOnceAndItsClosingStartsTheStored
 TEST(PC_GameManagerTest, TheBackKeyClosesThePanelOrGoesHome) {
   std::vector<std::string> calls;
   engine::Notification<> back;
-  PairsShell() = {.homeButtonEvent = [&] { calls.push_back("home"); },
-                  .backButtonPressed = &back,
-                  .removeBanner = [&] { calls.push_back("remove banner"); },
-                  .showInterstitial = [&] { calls.push_back("interstitial"); }};
+  minigame::Shell() = {.homeButtonEvent = [&] { calls.push_back("home"); },
+                       .backButtonPressed = &back,
+                       .removeBanner = [&] { calls.push_back("remove banner"); },
+                       .showInterstitial = [&] { calls.push_back("interstitial"); }};
   {
     PairsWorld w;
     auto& m = w.manager();
@@ -405,7 +406,7 @@ TEST(PC_GameManagerTest, TheBackKeyClosesThePanelOrGoesHome) {
     EXPECT_EQ(w.engine().activeScene().name(), "MainMenu_Cloudhop");
     EXPECT_EQ(back.size(), 0) << "the manager left with its scene";
   }
-  PairsShell() = {};
+  minigame::Shell() = {};
 }
 
 TEST(PC_GameManagerTest, EscapeGoesHomeWithoutAShellAndTheHomeButtonToo) {
@@ -417,10 +418,54 @@ TEST(PC_GameManagerTest, EscapeGoesHomeWithoutAShellAndTheHomeButtonToo) {
   }
   {
     PairsWorld w;
-    w.TapObject("Canvas/Game/Home");
+    w.TapObject("Canvas/TopBar/Home");
     w.Frames(1);
     EXPECT_EQ(w.engine().activeScene().name(), "MainMenu_Cloudhop");
   }
+}
+
+// A child who opened the wrong game can leave at once: during the animal
+// parade and over the first-time tutorial, by the home button or the back key,
+// and the menu loads exactly once.
+TEST(PC_GameManagerTest, HomeAndTheBackKeyLeaveDuringTheParadeAndTheFirstTutorial) {
+  struct Case {
+    const char* when;
+    WorldSettings world;
+    bool byKey;
+  };
+  const Case cases[] = {
+      {"parade, home button", {.playIntro = true}, false},
+      {"parade, back key", {.playIntro = true}, true},
+      {"first tutorial, home button", {.tutorialSeen = false}, false},
+      {"first tutorial, back key", {.tutorialSeen = false}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    PairsWorld w(c.world);
+    w.Seconds(1);
+    if (c.world.playIntro)
+      ASSERT_FALSE(w.manager().isGameRunning) << "the parade is still walking";
+    else
+      ASSERT_EQ(w.manager().activeLayer_, PC_Layer::Tutorial);
+    if (c.byKey)
+      w.PressBack();
+    else
+      w.TapObject("Canvas/TopBar/Home");
+    w.Seconds(0.5f);
+    EXPECT_EQ(w.menuLoads, 1);
+    EXPECT_EQ(engine::Prefs::GetInt("ColorTutu"), c.world.tutorialSeen ? 1 : 0)
+        << "leaving does not count as having seen the tutorial";
+  }
+}
+
+TEST(PC_GameManagerTest, ATapSkipsTheParade) {
+  PairsWorld w({.playIntro = true});
+  w.Seconds(0.5f);
+  auto* intro = w.e.FindObjectOfType<GameIntroManager>();
+  ASSERT_NE(intro, nullptr);
+  engine::testing::Tap(w.e, {540, 1100});  // the meadow, away from the home button
+  EXPECT_TRUE(intro->IntroFinished());
+  EXPECT_TRUE(w.WaitForPlay(2)) << "the cards come long before the parade's 4.3 s";
 }
 
 TEST(PC_GameManagerTest, ASecondManagerDestroysItself) {

@@ -157,7 +157,7 @@ TEST_F(PianoScore, FinishedSongsGoInTurnAndWrapAround) {
 
 TEST_F(PianoScore, TheLastNoteCelebratesThenQueuesTheNextSong) {
   int interstitials = 0;
-  PianoShell().showInterstitial = [&] { ++interstitials; };
+  minigame::Shell().showInterstitial = [&] { ++interstitials; };
   BuildAndSettle(kThreeSongs);
   piano->StartSong();
   PlayToTheEnd();
@@ -276,9 +276,9 @@ TEST_F(PianoScore, NoSongsAtAll) {
 struct PianoHome : ::testing::Test, MiniPiano {
   int homeEvents = 0, removedBanners = 0, interstitials = 0;
   PianoHome() {
-    PianoShell().homeButtonEvent = [this] { ++homeEvents; };
-    PianoShell().removeBanner = [this] { ++removedBanners; };
-    PianoShell().showInterstitial = [this] { ++interstitials; };
+    minigame::Shell().homeButtonEvent = [this] { ++homeEvents; };
+    minigame::Shell().removeBanner = [this] { ++removedBanners; };
+    minigame::Shell().showInterstitial = [this] { ++interstitials; };
   }
   void EscapeKey() {
     input.InjectKey(engine::Key::Escape, true);
@@ -309,7 +309,7 @@ TEST_F(PianoHome, TheBackKeyGoesHome) {
 
 TEST_F(PianoHome, TheBackNotificationIsHeardWhileEnabled) {
   engine::Notification<> back;
-  PianoShell().backButtonPressed = &back;
+  minigame::Shell().backButtonPressed = &back;
   BuildAndSettle({kScale});
   EscapeKey();
   EXPECT_EQ(menuLoads, 0) << "the notification, not the key, is listened to";

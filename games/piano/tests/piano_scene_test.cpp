@@ -18,7 +18,7 @@ struct PianoScene : ::testing::Test, PianoWorld {
   Partitura* piano = nullptr;
 
   PianoScene() {
-    BuildPianoScene(e);
+    BuildPianoScene(e, kPianoRow);
     Frames(2);
     piano = e.FindObjectOfType<Partitura>();
   }
@@ -122,7 +122,7 @@ TEST_F(PianoScene, ASlideAcrossAllKeysPlaysEachKeyOnce) {
 TEST(PianoSceneFingers, TwoFingersPlayTwoKeysEvenAfterASceneWithOneFinger) {
   PianoWorld w;
   w.input.SetMultiTouchEnabled(false);  // as a one-finger game may leave it
-  BuildPianoScene(w.e);
+  BuildPianoScene(w.e, kPianoRow);
   w.Frames(2);
   auto* piano = w.e.FindObjectOfType<Partitura>();
   ASSERT_TRUE(piano);

@@ -9,39 +9,17 @@
 #include <vector>
 
 #include "games/piano/partitura.h"
-#include "games/piano/piano_shell.h"
 #include "platform/input/input.h"
 #include "platform/ui/ui.h"
 #include "services/audio/testing.h"
+#include "services/minigame/testing.h"
 
 namespace cloudhop::testing {
 
 inline constexpr float kFrame = 1.0f / 60.0f;
 
-// The engine and the services a piano scene runs on. Without a renderer the
-// screen is the 1080 x 1920 reference, so canvas units are screen points.
-struct PianoWorld {
-  AudioWorld world;
-  engine::Engine& e = world.engine;
-  engine::InputSystem& input = e.AddSystem<engine::InputSystem>();
-  engine::UiSystem& ui = engine::UiSystem::Ensure(e);
-  engine::EventSystem& events = engine::EventSystem::Ensure(e);
-  AudioManager* audio = world.AddAudioManager();
-  int menuLoads = 0;
-
-  PianoWorld() {
-    PianoShell() = {};
-    e.RegisterScene(Partitura::kMainMenuScene, [this](engine::Scene&) { ++menuLoads; });
-  }
-  ~PianoWorld() { PianoShell() = {}; }
-  PianoWorld(const PianoWorld&) = delete;
-  PianoWorld& operator=(const PianoWorld&) = delete;
-
-  void Frames(int n, float frame = kFrame) {
-    for (int i = 0; i < n; ++i) e.Step(frame);
-  }
-  void Seconds(float s) { Frames(static_cast<int>(s / kFrame + 0.5f)); }
-
+// The kit's test world, with the piano's fingers.
+struct PianoWorld : MinigameWorld {
   void Down(engine::Vec2 at, int finger = 0) {
     input.InjectTouch(finger, at, engine::TouchPhase::Began);
     Frames(1);
@@ -53,14 +31,6 @@ struct PianoWorld {
   void Tap(engine::Vec2 at, int finger = 0) {
     Down(at, finger);
     Up(at, finger);
-  }
-
-  // Sounds started with this clip on the audio service and not yet ended.
-  int Playing(const engine::AudioClipPtr& clip) const {
-    int n = 0;
-    for (const auto& s : audio->fxSources())
-      if (s && clip && s->clip() == clip) ++n;
-    return n;
   }
 
   static engine::Vec2 Centre(engine::RectTransform& rect) {

@@ -9,33 +9,16 @@
 
 #include "games/piano/partitura.h"
 #include "games/piano/piano_scene.h"
-#include "platform/audio/audio.h"
-#include "platform/audio/audio_mixer.h"
 #include "platform/input/input.h"
-#include "platform/prefs/prefs.h"
-#include "platform/render/render.h"
 #include "platform/ui/ui.h"
-#include "services/audio/audio_manager.h"
+#include "services/minigame/shot.h"
 
 namespace {
-
-constexpr float kFrame = 1.0f / 60.0f;
-
-void Steps(engine::Engine& e, float seconds) {
-  for (float t = 0; t < seconds; t += kFrame) e.Step(kFrame);
-}
 
 // The middle of a key's rectangle, in screen points.
 engine::Vec2 KeyCentre(cloudhop::Tecla& key) {
   auto c = key.rectTransform().GetWorldCorners();
   return {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
-}
-
-void Tap(engine::Engine& e, engine::InputSystem& input, engine::Vec2 at) {
-  input.InjectTouch(0, at, engine::TouchPhase::Began);
-  e.Step(kFrame);
-  input.InjectTouch(0, at, engine::TouchPhase::Ended);
-  e.Step(kFrame);
 }
 
 // The key the song waits for.
@@ -61,61 +44,40 @@ int main(int argc, char** argv) {
   const int notes = argc > 4 ? std::atoi(argv[4]) : 5;
   const uint64_t seed = argc > 5 ? std::strtoull(argv[5], nullptr, 10) : 1;
 
-  auto prefs = engine::PrefsStore::InMemory();
-  engine::Prefs::Use(prefs.get());
-  engine::AudioMixer mixer;
-  engine::Audio::SetCurrent(&mixer);
-
-  int code = 1;
+  cloudhop::minigame::ShotWorld shot("piano_shot", width, height, seed);
+  if (!shot.ok()) return 1;
+  shot.Open(cloudhop::kPianoRow);
+  engine::InputSystem& input = shot.input();
   {
-    engine::Engine e;
-    e.random().Seed(seed);
-    auto& renderer =
-        e.AddSystem<engine::Renderer>(engine::WindowSettings{.width = width, .height = height, .headless = true});
-    if (!renderer.ok()) {
-      std::fprintf(stderr, "piano_shot: %s\n", renderer.error().c_str());
-      return 1;
-    }
-    auto& input = e.AddSystem<engine::InputSystem>();
-    cloudhop::RegisterPianoScene(e);
-    e.RegisterScene(cloudhop::Partitura::kMainMenuScene, [](engine::Scene&) {});
-    engine::GameObject* audio = e.CreateObject("AudioManager");
-    e.DontDestroyOnLoad(audio);
-    audio->AddComponent<cloudhop::AudioManager>();
-    e.LoadFirstScene(cloudhop::kPianoScene);
-
-    Steps(e, 0.5f);
-    auto* piano = e.FindObjectOfType<cloudhop::Partitura>();
+    shot.Seconds(0.5f);
+    auto* piano = shot.engine().FindObjectOfType<cloudhop::Partitura>();
     if (piano && mode == "song") {
       piano->StartSong();
-      Steps(e, 1.2f);
+      shot.Seconds(1.2f);
       for (int i = 0; i < notes; ++i) {
-        if (cloudhop::Tecla* key = NextKey(*piano)) Tap(e, input, KeyCentre(*key));
-        Steps(e, 0.4f);
+        if (cloudhop::Tecla* key = NextKey(*piano)) shot.Tap(KeyCentre(*key));
+        shot.Seconds(0.4f);
       }
       if (cloudhop::Tecla* key = NextKey(*piano)) {
         input.InjectTouch(0, KeyCentre(*key), engine::TouchPhase::Began);
-        Steps(e, 0.1f);
+        shot.Seconds(0.1f);
       }
     } else if (piano && mode == "press") {
       input.InjectTouch(0, KeyCentre(*piano->teclas[0]), engine::TouchPhase::Began);
       input.InjectTouch(1, KeyCentre(*piano->teclas[6]), engine::TouchPhase::Began);
       piano->teclas[10]->Highlight(true);
-      Steps(e, 0.1f);
+      shot.Seconds(0.1f);
     } else if (piano && mode == "celebration") {
       piano->StartSong();
-      Steps(e, 0.2f);
+      shot.Seconds(0.2f);
       while (cloudhop::Tecla* key = NextKey(*piano)) {
         if (!key->isOn)
-          Tap(e, input, KeyCentre(*key));
+          shot.Tap(KeyCentre(*key));
         else
-          e.Step(kFrame);
+          shot.Seconds(shot.kFrame);
       }
-      Steps(e, 1.2f);
+      shot.Seconds(1.2f);
     }
-    code = renderer.SaveScreenshot(argv[1]) ? 0 : 1;
   }
-  engine::Audio::SetCurrent(nullptr);
-  engine::Prefs::Use(nullptr);
-  return code;
+  return shot.Save(argv[1]) ? 0 : 1;
 }

@@ -34,6 +34,33 @@ TEST(NotificationTest, RemovalDuringDispatchIsSafe) {
   EXPECT_EQ(calls, (std::vector<std::string>{"first", "added"})) << "the removed ones stay removed";
 }
 
+TEST(NotificationTest, SubscriptionRemovesItsCallbackWhenItGoes) {
+  Notification<> n;
+  int kept = 0, moved = 0, resetInside = 0;
+  n.Add([&] { ++kept; });
+  Subscription self;
+  {
+    Subscription outer;
+    {
+      Subscription inner = n.Subscribe([&] { ++moved; });
+      outer = std::move(inner);  // the move carries the callback's place along
+    }
+    self = n.Subscribe([&] {
+      ++resetInside;
+      self.Reset();  // removed from inside its own dispatch
+    });
+    n.Dispatch();
+    n.Dispatch();
+    EXPECT_EQ(moved, 2) << "a moved-from subscription removes nothing";
+    EXPECT_EQ(resetInside, 1) << "reset during the dispatch: not called again";
+    EXPECT_FALSE(self.active());
+  }
+  n.Dispatch();
+  EXPECT_EQ(moved, 2) << "gone with its subscription";
+  EXPECT_EQ(kept, 3) << "a plain callback stays";
+  EXPECT_EQ(n.size(), 1);
+}
+
 TEST(RandomTest, RangesKeepTheirBoundsAndSeedsRepeat) {
   RandomSource a(42), b(42);
   std::set<int> seen;

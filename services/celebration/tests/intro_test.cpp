@@ -73,6 +73,28 @@ TEST_F(Intro, CharactersGrowInAndTheLayerFadesAwayThenHides) {
   EXPECT_FALSE(intro->gameObject().activeSelf()) << "hidden once faded";
 }
 
+TEST_F(Intro, TheJinglePlaysAloneAndSkipStopsTheWalkAndTheJingleAndFadesAtOnce) {
+  AudioManager* audio = AudioManager::Instance();
+  audio->PlayMusic(testing::Tone(30, "menu tune"), 1);
+  Step();
+  ASSERT_TRUE(audio->musicSource() && audio->musicSource()->isPlaying());
+  GameIntroManager* intro = Build(3, 2, 0);
+  Step(Frames(1));
+  EXPECT_FALSE(audio->musicSource() && audio->musicSource()->isPlaying()) << "the tune before stops at once";
+  ASSERT_FALSE(intro->IntroFinished());
+  ASSERT_EQ(SoundNames(), std::vector<std::string>{"jingle"});
+  intro->Skip();
+  EXPECT_TRUE(intro->IntroFinished()) << "the game may start at once";
+  EXPECT_NEAR(intro->_bgRectTransform->localScale().x, 1, 1e-3) << "the zoom jumps to its end";
+  for (const auto& path : intro->_characterPaths) EXPECT_FALSE(path->isPlaying());
+  Step();
+  EXPECT_TRUE(SoundNames().empty()) << "the jingle stops with the walk";
+  Step(Frames(0.8) + 1);
+  EXPECT_FALSE(intro->gameObject().activeSelf()) << "faded and hidden";
+  intro->Skip();  // a second tap after the end changes nothing
+  EXPECT_FALSE(intro->gameObject().activeSelf());
+}
+
 TEST_F(Intro, NoCharactersFadesAtOnce) {
   GameIntroManager* intro = Build(0, 0, 0);
   Step(2);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "services/celebration/baloon.h"
+#include "services/celebration/celebration_effects.h"
 #include "services/celebration/celebration_manager.h"
 #include "services/celebration/particles_manager.h"
 #include "services/celebration/tests/celebration_test_util.h"
@@ -65,6 +66,29 @@ TEST_F(Particles, RoundCompleteEffectsPlayOrWarnWhenMissing) {
   EXPECT_TRUE(log.Contains("roundCompleteStarsPS missing"));
   EXPECT_TRUE(log.Contains("roundCompleteShinesPS missing"));
   EXPECT_EQ(log.Count(engine::LogLevel::Warning), 2);
+}
+
+// A look that plays on enable replays its burst, at its delay, each time its object is shown.
+TEST_F(Particles, ALookThatPlaysOnEnableBurstsAtItsDelayEachTimeItShows) {
+  engine::GameObject* holder = Node("Holder", Canvas("Effects", 30));
+  ParticleLook look{.pictures = {"fx/star", "fx/dot"}, .burst = 7, .burstAt = 0.2f, .playOnEnable = true};
+  engine::ParticleSystem* root = AddParticles(holder, "Stars", look, 30);
+  holder->SetActive(false);
+  auto alive = [&] {
+    int n = 0;
+    for (auto* ps : holder->GetComponentsInChildren<engine::ParticleSystem>()) n += ps->particleCount();
+    return n;
+  };
+  for (int show = 0; show < 2; ++show) {
+    SCOPED_TRACE(show == 0 ? "first show" : "shown again");
+    holder->SetActive(true);
+    Step(Frames(0.1));
+    EXPECT_EQ(alive(), 0) << "nothing before burstAt";
+    Step(Frames(0.2));
+    EXPECT_EQ(alive(), 14) << "every picture bursts";
+    holder->SetActive(false);
+  }
+  EXPECT_NE(root, nullptr);
 }
 
 TEST_F(Particles, BurstPoolsGrowOnlyWhileEveryEffectIsPlaying) {

@@ -1,0 +1,83 @@
+// The scene kit's shared pieces: where the top bar sits, how insets stretch,
+// and the pop-in panel that replays each time it shows.
+#include "services/behaviours/scene_kit.h"
+
+#include <gtest/gtest.h>
+
+#include "services/behaviours/tests/behaviours_test_util.h"
+
+namespace cloudhop {
+namespace {
+
+using testing::UiWorld;
+
+// Centre and size of a rectangle in the board's units (the board is the reference screen).
+struct Box {
+  engine::Vec2 centre, size;
+};
+Box BoxOf(engine::GameObject* o) {
+  auto c = kit::Rt(o).GetWorldCorners();
+  return {(c[0].xy() + c[2].xy()) * 0.5f, c[2].xy() - c[0].xy()};
+}
+
+TEST(SceneKit, TheTopBarIsHomeTopLeftAndHelpTopRightAtOneSizeAndTheirTapsArrive) {
+  UiWorld ui;
+  int home = 0, help = 0;
+  kit::TopBar bar = kit::AddTopBar(
+      ui.board, [&] { ++home; }, [&] { ++help; });
+  ui.Step();
+  ASSERT_TRUE(bar.home && bar.help);
+  EXPECT_EQ(bar.home->name(), "Home");
+  EXPECT_EQ(bar.help->name(), "Help");
+  const float centre = kit::kTopBarMargin + kit::kTopBarButton / 2;
+  const Box h = BoxOf(bar.home), q = BoxOf(bar.help);
+  EXPECT_GE(h.size.x, 160) << "a child's finger needs at least 160 reference pixels";
+  EXPECT_NEAR(h.centre.x, centre, 0.5f);
+  EXPECT_NEAR(h.centre.y, 1920 - centre, 0.5f);
+  EXPECT_NEAR(q.centre.x, 1080 - centre, 0.5f) << "Help mirrors Home";
+  EXPECT_NEAR(q.centre.y, h.centre.y, 0.5f);
+
+  for (engine::Vec2 at : {h.centre, q.centre}) {
+    ui.Touch(at, engine::TouchPhase::Began);
+    ui.Touch(at, engine::TouchPhase::Ended);
+  }
+  EXPECT_EQ(home, 1);
+  EXPECT_EQ(help, 1);
+  EXPECT_EQ(kit::AddTopBar(ui.board, [] {}).help, nullptr) << "no help without its action";
+}
+
+TEST(SceneKit, StretchedInsetsGoInwardsOnEverySide) {
+  UiWorld ui;
+  engine::GameObject* area = kit::Stretched("Area", ui.board, {0, 0}, {1, 1}, {10, 20}, {30, 40});
+  engine::GameObject* strip = kit::Stretched("Strip", ui.board, {0, 1}, {1, 1}, {0, -100}, {0, 0});
+  ui.Step();
+  const Box a = BoxOf(area), s = BoxOf(strip);
+  EXPECT_NEAR(a.size.x, 1080 - 10 - 30, 0.5f);
+  EXPECT_NEAR(a.size.y, 1920 - 20 - 40, 0.5f);
+  EXPECT_NEAR(a.centre.x, 10 + (1080 - 40) / 2.0f, 0.5f);
+  EXPECT_NEAR(s.size.y, 100, 0.5f) << "a negative inset reaches past the anchor: a 100-unit strip along the top";
+  EXPECT_NEAR(s.centre.y, 1920 - 50, 0.5f);
+}
+
+TEST(SceneKit, APopInPanelDimsAndGrowsEachTimeItShows) {
+  UiWorld ui;
+  engine::GameObject* layer = ui.Node("Layer");
+  auto* dim = kit::Stretched("Dim", layer)->AddComponent<engine::Image>();
+  engine::GameObject* panel = kit::Placed("Panel", layer, kit::kCentre, {0, 0}, {400, 400});
+  auto* pop = layer->AddComponent<kit::PopInPanel>();
+  pop->dim = dim;
+  pop->panel = panel;
+  for (int show = 0; show < 2; ++show) {
+    SCOPED_TRACE(show == 0 ? "first show" : "shown again");
+    layer->SetActive(false);
+    layer->SetActive(true);
+    EXPECT_FLOAT_EQ(panel->transform().localScale().x, 0) << "it starts from nothing";
+    EXPECT_FLOAT_EQ(dim->color.a, 0);
+    ui.Step(static_cast<int>(0.6f / testing::kFrame));
+    EXPECT_NEAR(panel->transform().localScale().x, 1, 1e-3);
+    EXPECT_NEAR(dim->color.a, pop->dimAlpha, 1e-3);
+  }
+}
+
+}  // namespace
+}  // namespace cloudhop

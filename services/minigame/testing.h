@@ -1,0 +1,97 @@
+#pragma once
+// The test world every minigame's tests start from: a headless engine with
+// input, UI events, tweens, the audio service on a virtual device and
+// in-memory preferences; a fake menu scene that counts its loads; and the
+// shell link reset when it goes. Without a renderer the screen is the
+// 1080 x 1920 reference, so canvas units are screen points.
+//
+//   struct MyWorld : cloudhop::testing::MinigameWorld { ... what is particular to the game ... };
+#include <string_view>
+
+#include "platform/input/input.h"
+#include "platform/input/testing.h"
+#include "platform/ui/ui.h"
+#include "services/audio/testing.h"
+#include "services/minigame/minigame_link.h"
+#include "services/minigame/minigame_row.h"
+
+namespace cloudhop::testing {
+
+class MinigameWorld {
+ public:
+  static constexpr float kFrame = 1.0f / 60.0f;
+
+  // A test may link the shell before the world is made; the world unlinks it when it goes.
+  MinigameWorld() {
+    e.RegisterScene(std::string(kMainMenuScene), [this](engine::Scene&) { ++menuLoads; });
+  }
+  ~MinigameWorld() { minigame::Shell() = {}; }
+  MinigameWorld(const MinigameWorld&) = delete;
+  MinigameWorld& operator=(const MinigameWorld&) = delete;
+
+  AudioWorld world;
+  engine::Engine& e = world.engine;
+  engine::InputSystem& input = e.AddSystem<engine::InputSystem>();
+  engine::UiSystem& ui = engine::UiSystem::Ensure(e);
+  engine::EventSystem& events = engine::EventSystem::Ensure(e);
+  AudioManager* audio = world.AddAudioManager();
+  int menuLoads = 0;     // loads of the fake menu
+  float frame = kFrame;  // seconds each step of the helpers takes
+
+  void Frames(int n) { engine::testing::StepFrames(e, n, frame); }
+  void Seconds(float s) { Frames(static_cast<int>(s / frame + 0.5f)); }
+  // Steps until `done` holds (checked before each frame); false after `limit` seconds.
+  template <class F>
+  bool Until(F done, float limit) {
+    for (float t = 0; t < limit; t += frame) {
+      if (done()) return true;
+      Frames(1);
+    }
+    return done();
+  }
+
+  static engine::Vec2 Centre(engine::GameObject& object) {
+    auto c = engine::EnsureRectTransform(object).GetWorldCorners();
+    return (c[0].xy() + c[2].xy()) * 0.5f;
+  }
+  // The first active object of that name, or nullptr.
+  engine::GameObject* Object(std::string_view name) {
+    engine::GameObject* found = e.Find(name);
+    return found && found->activeInHierarchy() ? found : nullptr;
+  }
+  // A finger tap on the object's centre (two frames); false when no such object shows.
+  bool TapObject(std::string_view name) {
+    engine::GameObject* object = Object(name);
+    if (!object) return false;
+    engine::testing::Tap(e, Centre(*object), 0, frame);
+    return true;
+  }
+  bool DragObject(std::string_view name, engine::Vec2 to, float seconds) {
+    engine::GameObject* object = Object(name);
+    if (!object) return false;
+    engine::testing::Drag(e, Centre(*object), to, seconds, 0, frame);
+    return true;
+  }
+  // The back key, down for one frame, through the shell's path when it is linked.
+  void PressBack() {
+    input.InjectKey(engine::Key::Escape, true);
+    Frames(1);
+    input.InjectKey(engine::Key::Escape, false);
+    Frames(1);
+  }
+
+  // Sounds started with this clip on the audio service and not yet ended.
+  int Playing(const engine::AudioClipPtr& clip) const {
+    int n = 0;
+    for (const auto& s : audio->fxSources())
+      if (s && clip && s->clip() == clip) ++n;
+    return n;
+  }
+  // The clip the music source plays now (nullptr when none).
+  engine::AudioClipPtr Music() const {
+    AudioSource* music = audio->musicSource();
+    return music && music->isPlaying() ? music->clip() : nullptr;
+  }
+};
+
+}  // namespace cloudhop::testing
