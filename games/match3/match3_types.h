@@ -83,6 +83,15 @@ constexpr int SpriteIndex(BlockType type, ItemType item) {
   return 1 + 4 * static_cast<int>(type) + static_cast<int>(item);
 }
 
+// The block pictures of the content pipeline, by SpriteIndex.
+inline constexpr std::array<const char*, 17> kBlockSprites = {
+    "match3/block_ultimate",   "match3/block_red",    "match3/block_red_horizontal",    "match3/block_red_vertical",
+    "match3/block_red_box",    "match3/block_green",  "match3/block_green_horizontal",  "match3/block_green_vertical",
+    "match3/block_green_box",  "match3/block_blue",   "match3/block_blue_horizontal",   "match3/block_blue_vertical",
+    "match3/block_blue_box",   "match3/block_yellow", "match3/block_yellow_horizontal", "match3/block_yellow_vertical",
+    "match3/block_yellow_box",
+};
+
 // The eases a block's motions use; the scene maps them to its tween eases.
 enum class Ease { Linear, OutSine, InOutSine, OutBounce, OutBack };
 

@@ -72,6 +72,14 @@ TEST(Match3Blocks, PictureFollowsColourAndItem) {
     b.SetItem(c.item);
     EXPECT_EQ(b.sprite(), c.sprite) << "colour " << int(c.type) << " item " << int(c.item);
   }
+  // And every index names the picture of that colour and item.
+  const char* colours[] = {"red", "green", "blue", "yellow"};
+  const char* marks[] = {"", "_horizontal", "_vertical", "_box"};
+  for (int t = 0; t < 4; ++t)
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(std::string(kBlockSprites[size_t(SpriteIndex(BlockType(t), ItemType(i)))]),
+                std::string("match3/block_") + colours[t] + marks[i]);
+  EXPECT_EQ(std::string(kBlockSprites[0]), "match3/block_ultimate");
 }
 
 // ---------------------------------------------------------------- runs and shapes
@@ -177,12 +185,27 @@ struct MoveCase {
   std::vector<Mask> cleared;  // any one of these (some items pick their direction at random)
   Index itemAt{-1, -1};
   ItemType item = ItemType::None;
+  ItemType otherItem = ItemType::None;  // on the block the dragged one changed places with
 };
+
+Index Toward(Index from, char toward) {
+  switch (toward) {
+    case 'U':
+      return {from.row - 1, from.column};
+    case 'D':
+      return {from.row + 1, from.column};
+    case 'L':
+      return {from.row, from.column - 1};
+    default:
+      return {from.row, from.column + 1};
+  }
+}
 
 void ExpectMove(const MoveCase& c, BoardSettings settings = {}) {
   TextBoard t(c.board, settings);
   ASSERT_FALSE(t.HasLine()) << c.what << ": the drawn board already holds a line";
   Block* dragged = t.board->At(c.from);
+  Block* other = t.board->At(Toward(c.from, c.toward));
   const Outcome o = Play(t, c.from, c.toward);
   EXPECT_TRUE(std::find(c.cleared.begin(), c.cleared.end(), o.cleared) != c.cleared.end())
       << c.what << ": cleared" << Show(o.cleared) << "\nexpected" << Show(c.cleared[0]);
@@ -190,6 +213,7 @@ void ExpectMove(const MoveCase& c, BoardSettings settings = {}) {
   if (c.itemAt.row >= 0) {
     t.Run(0.35f);  // the shrink ends 0.3 s after the swap; the item grows from there
     EXPECT_EQ(dragged->item(), c.item) << c.what << ": the item on the dragged block, made at " << At(c.itemAt);
+    EXPECT_EQ(other->item(), c.otherItem) << c.what << ": the item on the other block";
     if (c.item != ItemType::None) {
       EXPECT_EQ(dragged->type(), BlockType::Red) << c.what << ": it keeps its colour";
     }
@@ -232,6 +256,14 @@ const MoveCase kShapes[] = {
      {{"......", "......", "xxxxx.", "......", "......", "......"}},
      {2, 2},
      ItemType::Ultimate},
+    {"a swap that makes a line for each block runs two searches, each giving its item",
+     Chequer({"", "", "R. R. Y. R.", "Y. Y. R. Y."}),
+     {3, 2},
+     'U',
+     {{"......", "......", "xxxx..", "xxxx..", "......", "......"}},
+     {2, 2},
+     ItemType::Vertical,
+     ItemType::Vertical},
     {"three leave nothing",
      Chequer({"", "", "R. R. Y.", "__ __ R."}),
      {3, 2},
@@ -249,7 +281,7 @@ TEST(Match3Items, WithoutItemsLongLinesLeaveNothing) {
   BoardSettings noItems;
   noItems.useItems = false;
   for (MoveCase c : kShapes) {
-    c.item = ItemType::None;
+    c.item = c.otherItem = ItemType::None;
     ExpectMove(c, noItems);
   }
 }
