@@ -564,6 +564,42 @@ TEST(Match3Drag, NothingStartsFromABusyBlockOrWhileAnotherSwapRuns) {
   EXPECT_EQ(b.At(0, 0)->type(), BlockType::Green) << "a drag ending while blocks move is dropped";
 }
 
+// ---------------------------------------------------------------- refill
+
+TEST(Match3Refill, DestroyedBlocksComeBackFromAboveAndEveryoneFallsAsFarAsTheHole) {
+  TextBoard t(Chequer({"", "", "R. R. Y.", "__ __ R."}));
+  MatchBoard& b = *t.board;
+  const Layout& l = b.layout();
+  Block* above0 = b.At(0, 1);
+  Block* above1 = b.At(1, 1);
+  Block* hole = b.At(2, 1);
+  Block* below = b.At(3, 1);
+  Play(t, {3, 2}, 'U');
+  for (int frame = 0; frame < 60 && b.At(0, 1)->state() != Block::State::Move; ++frame) b.Step(1.0f / 60);
+  struct Expect {
+    const char* who;
+    Block* block;
+    Index cell;
+    engine::Vec2 from;
+  };
+  const Expect expected[] = {
+      {"the destroyed block, recoloured, drops in from above the board", hole, {0, 1}, l.IndexToPosition(-1, 1)},
+      {"the block above the hole falls one row", above0, {1, 1}, l.IndexToPosition(0, 1)},
+      {"and the one above it", above1, {2, 1}, l.IndexToPosition(1, 1)},
+      {"a block below the hole falls nowhere, but falls", below, {3, 1}, l.IndexToPosition(3, 1)},
+  };
+  for (const Expect& e : expected) {
+    EXPECT_EQ(b.At(e.cell), e.block) << e.who;
+    EXPECT_EQ(e.block->index(), e.cell) << e.who;
+    EXPECT_EQ(e.block->state(), Block::State::Move) << e.who;
+    EXPECT_EQ(e.block->position.from, e.from) << e.who;
+    EXPECT_EQ(e.block->position.to, l.IndexToPosition(e.cell)) << e.who;
+    EXPECT_FLOAT_EQ(e.block->position.duration, Constants::moveDuration) << e.who;
+    EXPECT_EQ(e.block->position.ease, Ease::OutBounce) << e.who;
+  }
+  EXPECT_EQ(b.moveCount(), 3 * b.currentRowSize()) << "every block of the three columns falls";
+}
+
 // ---------------------------------------------------------------- fills and reshuffle
 
 bool MovePossibleAndNoLine(const TextBoard& t) { return !t.HasLine() && t.board->checkMatchPossible(); }
