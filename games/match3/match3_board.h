@@ -17,6 +17,8 @@
 // and drags are ignored.
 // Block: Empty -(refill)-> Move -(0.3 s)-> Idle -(swap, destruction, appear)->
 // Action -> Idle (swap ends, appeared, became an item) or Empty (destroyed).
+// An Empty block is a hole until the refill: runs end there, searches skip it,
+// and a column waits to be refilled while one of its blocks is in Action.
 // A move: swap 0.2 s; its lines shrink 0.3 s (items fire) and turn Empty or
 // into the new item; the refill drops blocks in; after the last fall of the
 // wave its lines are destroyed (a cascade: same combo) or the board settles,

@@ -140,6 +140,17 @@ TEST(Match3Matching, TheUltimateItemIsNeverCollected) {
   EXPECT_EQ(found, (std::vector<Index>{{0, 0}, {0, 1}, {0, 2}})) << "the search passes the item but leaves it";
 }
 
+TEST(Match3Matching, AnEmptyBlockIsAHoleUntilTheRefill) {
+  // Its colour stays until the refill recolours it; no line runs through it.
+  TextBoard t(Chequer({"R. R. R. R. R. B."}));
+  MatchBoard& b = *t.board;
+  b.At(0, 2)->SetState(Block::State::Empty);
+  EXPECT_EQ(b.GetMatchType(0, 0), MatchType::None);
+  EXPECT_EQ(b.GetMatchType(0, 4), MatchType::None);
+  b.SetMatchList(b.At(0, 1));
+  EXPECT_TRUE(b.matchList().empty());
+}
+
 // ---------------------------------------------------------------- what a move clears
 
 using Mask = std::vector<std::string>;  // 'x': the cell started a destruction

@@ -46,6 +46,8 @@ void ExpectSound(const MatchBoard& b, int move) {
       ASSERT_EQ(x->position.LinearAt(b.now()), b.layout().IndexToPosition(r, c))
           << label << ": drawn off its cell " << At({r, c});
       ASSERT_EQ(x->scale.LinearAt(b.now()), 1.0f) << label << " at " << At({r, c});
+      ASSERT_EQ(x->afterDestroyItem(), ItemType::None) << label << ": an item left waiting at " << At({r, c});
+      ASSERT_EQ(x->destroyType(), DestroyType::Normal) << label << ": a cause left over at " << At({r, c});
       // A block carrying the Ultimate item ends every run, so it may sit beside two of its colour.
       if (x->item() != ItemType::Ultimate) {
         ASSERT_EQ(b.GetMatchType(r, c), MatchType::None) << label << ": a line left at " << At({r, c});
