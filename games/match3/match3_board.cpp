@@ -46,6 +46,9 @@ void MatchBoard::LoadGame(bool firstTimeLoading, float parentWidth, float boardH
     for (int c = 0; c < columns; ++c) {
       auto block = std::make_unique<Block>();
       block->SetIndex(r, c);
+      // The fill looks at the colours to the right and below before it redraws
+      // them; one colour everywhere would keep that colour off the first board.
+      SetRandomType(block.get());
       block->position = {{-600, -600}, {-600, -600}, now(), 0};
       blocks_[size_t(r * columns + c)] = block.get();
       pool_.push_back(std::move(block));

@@ -637,6 +637,20 @@ TEST(Match3Fill, AfterAResetNoLineAndAMove) {
   }
 }
 
+TEST(Match3Fill, TheFirstBoardOfALevelHasEveryColour) {
+  int count[kColourCount] = {};
+  int cells = 0;
+  for (uint64_t seed = 1; seed <= 10; ++seed) {
+    engine::RandomSource rng(seed);
+    MatchBoard b({}, rng);
+    b.LoadGame(true, 720, 400);
+    for (int i = 0; i < 15; ++i) b.Step(1.0f / 60);
+    for (int r = 0; r < b.currentRowSize(); ++r)
+      for (int c = 0; c < b.columnSize(); ++c) ++count[int(b.At(r, c)->type())], ++cells;
+  }
+  for (int t = 0; t < kColourCount; ++t) EXPECT_GT(count[t], cells / 6) << "colour " << t << " of " << cells;
+}
+
 TEST(Match3Fill, FinishesWhenTheOldColoursRuleOutEveryColour) {
   // Every third row red over two green rows: at most cells the pair to the right
   // is red and the pair below green, so two new colours above and to the left
