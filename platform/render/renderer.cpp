@@ -54,6 +54,67 @@ SDL_Texture* NativeOf(const std::shared_ptr<Texture>& texture) {
   return (texture ? texture : Texture::White())->native();
 }
 
+bool SameCommand(const DrawCommand& a, const DrawCommand& b) {
+  return a.texture == b.texture && SameClip(a.clip, b.clip) && a.indices == b.indices &&
+         a.vertices.size() == b.vertices.size() &&
+         std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(Vertex)) == 0;
+}
+
+bool FullAlpha(Color c) { return Channel(c.a) == 255; }
+
+// Nothing see-through: an opaque picture (or plain colour) at full alpha.
+bool Opaque(const DrawCommand& c) {
+  if (c.texture && !c.texture->opaque()) return false;
+  return std::all_of(c.vertices.begin(), c.vertices.end(), [](const Vertex& v) { return FullAlpha(v.color); });
+}
+
+struct Box {
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+};
+
+Box BoxOf(const std::vector<Vertex>& vertices) {
+  Box b;
+  for (const Vertex& v : vertices) {
+    b.x0 = std::min(b.x0, v.position.x), b.y0 = std::min(b.y0, v.position.y);
+    b.x1 = std::max(b.x1, v.position.x), b.y1 = std::max(b.y1, v.position.y);
+  }
+  return b;
+}
+
+// Shows nothing: fully transparent, or nowhere inside the target and its clip.
+bool ShowsNothing(const DrawCommand& c, Vec2 size) {
+  if (c.clip && (c.clip->w <= 0 || c.clip->h <= 0)) return true;  // SDL reads an empty clip as "no clip"
+  if (std::none_of(c.vertices.begin(), c.vertices.end(), [](const Vertex& v) { return Channel(v.color.a) > 0; }))
+    return true;
+  Box b = BoxOf(c.vertices);
+  float x0 = 0, y0 = 0, x1 = size.x, y1 = size.y;
+  if (c.clip) {
+    x0 = std::max(x0, float(c.clip->x)), y0 = std::max(y0, float(c.clip->y));
+    x1 = std::min(x1, float(c.clip->x + c.clip->w)), y1 = std::min(y1, float(c.clip->y + c.clip->h));
+  }
+  return b.x1 <= x0 || b.x0 >= x1 || b.y1 <= y0 || b.y0 >= y1;
+}
+
+// An opaque axis-aligned rectangle over the whole target, unclipped.
+bool CoversTarget(const DrawCommand& c, Vec2 size) {
+  if (c.clip || c.vertices.size() != 4 || !Opaque(c)) return false;
+  Box b = BoxOf(c.vertices);
+  if (b.x0 > 0 || b.y0 > 0 || b.x1 < size.x || b.y1 < size.y) return false;
+  for (const Vertex& v : c.vertices)
+    if ((v.position.x != b.x0 && v.position.x != b.x1) || (v.position.y != b.y0 && v.position.y != b.y1)) return false;
+  if (c.indices.size() != 6) return false;
+  // A triangle over three of the four corners leaves out the fourth; two
+  // triangles fill the rectangle when they leave out opposite corners.
+  int missing[2];
+  for (int t = 0; t < 2; ++t) {
+    const int* i = &c.indices[size_t(t) * 3];
+    if (i[0] == i[1] || i[1] == i[2] || i[0] == i[2]) return false;
+    missing[t] = 6 - (i[0] + i[1] + i[2]);
+  }
+  const Vec2 p = c.vertices[size_t(missing[0])].position, q = c.vertices[size_t(missing[1])].position;
+  return p.x != q.x && p.y != q.y;
+}
+
 // SDL unloads the GL driver with the last GL window. Keeping it loaded lets
 // later renderers (tests make one per case) start without reloading Mesa and
 // LLVM, and keeps the driver's own allocations named in leak reports.
@@ -88,6 +149,7 @@ Renderer::Renderer(WindowSettings settings) : settings_(std::move(settings)) {
 }
 
 Renderer::~Renderer() {
+  if (renderer_ && !settings_.headless) SDL_DelEventWatch(&Renderer::OnWindowEvent, this);
   pending_.clear();
   lastFrame_.clear();
   if (renderer_) {
@@ -159,20 +221,48 @@ bool Renderer::CreateNativeRenderer() {
   SDL_GetRendererInfo(renderer_, &info);
   backend_ = info.name ? info.name : "";
   if (backend_ != "software") KeepGlDriverLoaded();
+  // llvmpipe queues frames faster than its threads finish them, and each one
+  // holds memory: a headless run waits for every frame to be drawn.
+  if (settings_.headless && backend_.rfind("opengl", 0) == 0)
+    glFinish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+  if (!settings_.headless) SDL_AddEventWatch(&Renderer::OnWindowEvent, this);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   return true;
+}
+
+int Renderer::OnWindowEvent(void* self, SDL_Event* event) {
+  if (event->type != SDL_WINDOWEVENT) return 0;
+  switch (event->window.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      static_cast<Renderer*>(self)->redraw_ = true;
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+void Renderer::WaitUntilDrawn() {
+  if (glFinish_) glFinish_();
 }
 
 SDL_Rect Renderer::gameArea() const {
   int w = 0, h = 0;
   if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
-  if (settings_.aspect <= 0 || w <= 0 || h <= 0) return {0, 0, w, h};
-  if (float(w) / float(h) > settings_.aspect) {
-    int gw = std::max(1, int(std::lround(h * settings_.aspect)));
+  if (w <= 0 || h <= 0) return {0, 0, w, h};
+  float aspect = float(w) / float(h);
+  if (settings_.maxAspect > 0 && aspect > settings_.maxAspect) {
+    int gw = std::max(1, int(std::lround(h * settings_.maxAspect)));
     return {(w - gw) / 2, 0, gw, h};
   }
-  int gh = std::max(1, int(std::lround(w / settings_.aspect)));
-  return {0, (h - gh) / 2, w, gh};
+  if (settings_.minAspect > 0 && aspect < settings_.minAspect) {
+    int gh = std::max(1, int(std::lround(w / settings_.minAspect)));
+    return {0, (h - gh) / 2, w, gh};
+  }
+  return {0, 0, w, h};
 }
 
 Vec2 Renderer::windowSize() const {
@@ -226,8 +316,18 @@ void Renderer::RenderCameraTargets(Engine& engine) {
     AppendSprites(engine, camera, commands);
     std::optional<Color> clear;
     if (camera->clearFlags == Camera::Clear::SolidColor) clear = camera->backgroundColor;
+    if (commands.empty() && !clear) continue;  // nothing drawn, the picture stays as it is
     DrawToTarget(*camera->targetTexture->texture(), std::move(commands), clear);
   }
+}
+
+bool Renderer::FrameUnchanged(Color background) const {
+  SDL_Rect area = gameArea();
+  if (redraw_ || frames_ == 0 || Texture::ContentChanges() != lastTextureChanges_) return false;
+  SDL_Color now = ToSdl(background), before = ToSdl(lastBackground_);
+  if (now.r != before.r || now.g != before.g || now.b != before.b) return false;
+  if (area.x != lastArea_.x || area.y != lastArea_.y || area.w != lastArea_.w || area.h != lastArea_.h) return false;
+  return std::equal(pending_.begin(), pending_.end(), lastFrame_.begin(), lastFrame_.end(), SameCommand);
 }
 
 void Renderer::OnRender() {
@@ -236,14 +336,24 @@ void Renderer::OnRender() {
     return;
   }
   Engine& engine = Engine::Current();
-  RenderCameraTargets(engine);
+  RenderCameraTargets(engine);  // drawing there counts as a texture change
   Camera* camera = Camera::main();
   AppendSprites(engine, camera, pending_);
   std::stable_sort(pending_.begin(), pending_.end(),
                    [](const DrawCommand& a, const DrawCommand& b) { return a.sortKey < b.sortKey; });
-  lastBackground_ = camera ? camera->backgroundColor : Color::Black();
+  Color background = camera ? camera->backgroundColor : Color::Black();
+  if (FrameUnchanged(background)) {
+    pending_.clear();
+    ++unchanged_;
+    return;
+  }
+  lastBackground_ = background;
+  lastArea_ = gameArea();
+  lastTextureChanges_ = Texture::ContentChanges();
+  redraw_ = false;
   drawCalls_ = DrawFrame(pending_, lastBackground_);
   SDL_RenderPresent(renderer_);
+  WaitUntilDrawn();
   lastFrame_ = std::move(pending_);
   pending_.clear();
   ++frames_;
@@ -261,41 +371,63 @@ void Renderer::DrawToTarget(const Texture& target, std::vector<DrawCommand> comm
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(renderer_);
   }
-  DrawCommands(commands);
+  DrawCommands(commands, {float(target.width()), float(target.height())});
   SDL_SetRenderTarget(renderer_, nullptr);
+  Texture::NoteContentChange();
 }
 
 int Renderer::DrawFrame(const std::vector<DrawCommand>& commands, Color background) {
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_RenderSetViewport(renderer_, nullptr);
   SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
   SDL_Rect area = gameArea();
-  SDL_RenderSetViewport(renderer_, &area);
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  bool bars = area.x != 0 || area.y != 0 || area.w != w || area.h != h;
   SDL_Color bg = ToSdl(background);
-  SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-  SDL_RenderFillRect(renderer_, nullptr);
-  return DrawCommands(commands);
+  if (bars)
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  else
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderSetViewport(renderer_, &area);
+  const Vec2 size{float(area.w), float(area.h)};
+  bool covered = std::any_of(commands.begin(), commands.end(), [&](const DrawCommand& c) { return CoversTarget(c, size); });
+  if (bars && !covered) {
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+    SDL_RenderFillRect(renderer_, nullptr);
+  }
+  return DrawCommands(commands, size);
 }
 
-int Renderer::DrawCommands(const std::vector<DrawCommand>& commands) {
+int Renderer::DrawCommands(const std::vector<DrawCommand>& commands, Vec2 size) {
+  size_t first = 0;
+  for (size_t i = commands.size(); i-- > 0;)
+    if (CoversTarget(commands[i], size)) {
+      first = i;
+      break;
+    }
   int calls = 0;
+  commandsDrawn_ = 0;
   SDL_Texture* batchTexture = nullptr;
   std::optional<SDL_Rect> batchClip;
+  bool batchBlend = true;
   batchVertices_.clear();
   batchIndices_.clear();
-  for (const DrawCommand& c : commands) {
-    // SDL reads an empty clip as "no clip"; an empty mask shows nothing.
-    if (c.clip && (c.clip->w <= 0 || c.clip->h <= 0)) continue;
+  for (size_t k = first; k < commands.size(); ++k) {
+    const DrawCommand& c = commands[k];
+    if (ShowsNothing(c, size)) continue;
     SDL_Texture* texture = NativeOf(c.texture);
     if (!texture) continue;
-    if (!batchVertices_.empty() && (texture != batchTexture || !SameClip(c.clip, batchClip))) {
-      DrawBatch(batchTexture, batchClip);
+    bool blend = !Opaque(c);
+    if (!batchVertices_.empty() && (texture != batchTexture || blend != batchBlend || !SameClip(c.clip, batchClip))) {
+      DrawBatch(batchTexture, batchClip, batchBlend);
       ++calls;
     }
+    ++commandsDrawn_;
     batchTexture = texture;
     batchClip = c.clip;
+    batchBlend = blend;
     const int base = int(batchVertices_.size());
     for (const Vertex& v : c.vertices)
       batchVertices_.push_back({{v.position.x, v.position.y}, ToSdl(v.color), {v.uv.x, v.uv.y}});
@@ -307,15 +439,16 @@ int Renderer::DrawCommands(const std::vector<DrawCommand>& commands) {
     }
   }
   if (!batchVertices_.empty()) {
-    DrawBatch(batchTexture, batchClip);
+    DrawBatch(batchTexture, batchClip, batchBlend);
     ++calls;
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
   return calls;
 }
 
-void Renderer::DrawBatch(SDL_Texture* texture, const std::optional<SDL_Rect>& clip) {
+void Renderer::DrawBatch(SDL_Texture* texture, const std::optional<SDL_Rect>& clip, bool blend) {
   SDL_RenderSetClipRect(renderer_, clip ? &*clip : nullptr);
+  SDL_SetTextureBlendMode(texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
   SDL_RenderGeometry(renderer_, texture, batchVertices_.data(), int(batchVertices_.size()), batchIndices_.data(),
                      int(batchIndices_.size()));
   batchVertices_.clear();

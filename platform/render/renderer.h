@@ -3,8 +3,10 @@
 // draw commands sorted and batched into SDL_RenderGeometry calls, the world's
 // sprites drawn through the main camera, and screenshots.
 //
-// Pixels: the game area is the part of the window the game draws into,
-// letterboxed to the 9:16 portrait reference (black bars fill the rest).
+// Pixels: the game area is the part of the window the game draws into. Any
+// portrait window from aspect 0.45 (tall phone) to 0.75 (4:3 tablet) is
+// filled; outside that range the area keeps the nearest aspect inside it and
+// black bars fill the rest.
 // Vertex positions and clip rectangles address the game area in pixels with
 // the origin at its top-left and y down, like a screenshot. The engine's
 // screen points (touches, Camera::WorldToScreenPoint) address the same area
@@ -56,7 +58,8 @@ struct WindowSettings {
   int width = 540, height = 960;  // window pixels
   bool headless = false;          // offscreen window, no display needed
   std::string title = "Cloudhop";
-  float aspect = 9.0f / 16.0f;    // game-area width/height; 0: the whole window
+  // Game-area width/height is kept within these; 0 for both: the whole window.
+  float minAspect = 0.45f, maxAspect = 0.75f;
   bool softwareRenderer = false;  // skip OpenGL (a fixed renderer for pixel tests)
 };
 
@@ -80,9 +83,22 @@ class Renderer : public EngineSystem {
 
   // Queue a command for this frame (during OnLayout or OnRender; the
   // renderer draws everything in its own OnRender, which runs last).
+  //
+  // A frame whose commands, background, game area and textures are all as
+  // in the last drawn frame is not drawn again: the window keeps showing it.
+  // Before drawing, commands that show nothing (fully transparent, or
+  // outside the area or their clip) are dropped, and so is everything under
+  // the topmost opaque picture that covers the whole area; opaque pictures
+  // are drawn without blending.
   void Submit(DrawCommand command);
+  // Draws the next frame even if nothing changed (the window was uncovered, a benchmark).
+  void RedrawNextFrame() { redraw_ = true; }
+  // Of the last drawn frame: draw calls, and the commands drawn after dropping.
   int drawCallsLastFrame() const { return drawCalls_; }
+  int commandsDrawnLastFrame() const { return commandsDrawn_; }
+  // Frames drawn and presented, and frames left as they were.
   int64_t framesRendered() const { return frames_; }
+  int64_t framesUnchanged() const { return unchanged_; }
 
   // Size of the game area in pixels (what vertices and screen points address).
   Vec2 windowSize() const;
@@ -113,9 +129,13 @@ class Renderer : public EngineSystem {
   bool CreateNativeRenderer();
   void AppendSprites(Engine& engine, const Camera* camera, std::vector<DrawCommand>& out);
   void RenderCameraTargets(Engine& engine);
+  bool FrameUnchanged(Color background) const;
   int DrawFrame(const std::vector<DrawCommand>& commands, Color background);
-  int DrawCommands(const std::vector<DrawCommand>& commands);
-  void DrawBatch(SDL_Texture* texture, const std::optional<SDL_Rect>& clip);
+  // Draws into the current target of `size` pixels; returns the draw calls.
+  int DrawCommands(const std::vector<DrawCommand>& commands, Vec2 size);
+  void DrawBatch(SDL_Texture* texture, const std::optional<SDL_Rect>& clip, bool blend);
+  void WaitUntilDrawn();
+  static int OnWindowEvent(void* self, SDL_Event* event);
 
   WindowSettings settings_;
   std::string error_;
@@ -127,8 +147,14 @@ class Renderer : public EngineSystem {
   std::vector<DrawCommand> pending_;
   std::vector<DrawCommand> lastFrame_;
   Color lastBackground_ = Color::Black();
+  SDL_Rect lastArea_{};
+  uint64_t lastTextureChanges_ = 0;
+  bool redraw_ = true;
   int drawCalls_ = 0;
+  int commandsDrawn_ = 0;
   int64_t frames_ = 0;
+  int64_t unchanged_ = 0;
+  void (*glFinish_)() = nullptr;  // headless OpenGL: each frame is finished before the next starts
 
   // One batch being gathered.
   std::vector<SDL_Vertex> batchVertices_;
