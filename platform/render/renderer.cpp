@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/core/log.h"
@@ -54,12 +55,6 @@ SDL_Texture* NativeOf(const std::shared_ptr<Texture>& texture) {
   return (texture ? texture : Texture::White())->native();
 }
 
-bool SameCommand(const DrawCommand& a, const DrawCommand& b) {
-  return a.texture == b.texture && SameClip(a.clip, b.clip) && a.indices == b.indices &&
-         a.vertices.size() == b.vertices.size() &&
-         std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(Vertex)) == 0;
-}
-
 bool FullAlpha(Color c) { return Channel(c.a) == 255; }
 
 // Nothing see-through: an opaque picture (or plain colour) at full alpha.
@@ -81,25 +76,42 @@ Box BoxOf(const std::vector<Vertex>& vertices) {
   return b;
 }
 
-// Shows nothing: fully transparent, or nowhere inside the target and its clip.
-bool ShowsNothing(const DrawCommand& c, Vec2 size) {
+SDL_Rect IntersectRects(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect out{};
+  if (!SDL_IntersectRect(&a, &b, &out)) return {a.x, a.y, 0, 0};
+  return out;
+}
+
+bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+         inner.y + inner.h <= outer.y + outer.h;
+}
+
+// The pixels a command may touch, inside its clip.
+SDL_Rect Footprint(const DrawCommand& c) {
+  Box b = BoxOf(c.vertices);
+  // One pixel of margin for edges that round outwards.
+  int x0 = int(std::floor(b.x0)) - 1, y0 = int(std::floor(b.y0)) - 1;
+  SDL_Rect r{x0, y0, int(std::ceil(b.x1)) + 1 - x0, int(std::ceil(b.y1)) + 1 - y0};
+  return c.clip ? IntersectRects(r, *c.clip) : r;
+}
+
+// Shows nothing in `region`: fully transparent, or nowhere inside it and its clip.
+bool ShowsNothing(const DrawCommand& c, const SDL_Rect& region) {
   if (c.clip && (c.clip->w <= 0 || c.clip->h <= 0)) return true;  // SDL reads an empty clip as "no clip"
   if (std::none_of(c.vertices.begin(), c.vertices.end(), [](const Vertex& v) { return Channel(v.color.a) > 0; }))
     return true;
-  Box b = BoxOf(c.vertices);
-  float x0 = 0, y0 = 0, x1 = size.x, y1 = size.y;
-  if (c.clip) {
-    x0 = std::max(x0, float(c.clip->x)), y0 = std::max(y0, float(c.clip->y));
-    x1 = std::min(x1, float(c.clip->x + c.clip->w)), y1 = std::min(y1, float(c.clip->y + c.clip->h));
-  }
-  return b.x1 <= x0 || b.x0 >= x1 || b.y1 <= y0 || b.y0 >= y1;
+  SDL_Rect r = IntersectRects(Footprint(c), region);
+  return r.w <= 0 || r.h <= 0;
 }
 
-// An opaque axis-aligned rectangle over the whole target, unclipped.
-bool CoversTarget(const DrawCommand& c, Vec2 size) {
-  if (c.clip || c.vertices.size() != 4 || !Opaque(c)) return false;
+// An opaque axis-aligned rectangle over the whole of `region`, not clipped inside it.
+bool Covers(const DrawCommand& c, const SDL_Rect& region) {
+  if ((c.clip && !Contains(*c.clip, region)) || c.vertices.size() != 4 || !Opaque(c)) return false;
   Box b = BoxOf(c.vertices);
-  if (b.x0 > 0 || b.y0 > 0 || b.x1 < size.x || b.y1 < size.y) return false;
+  if (b.x0 > float(region.x) || b.y0 > float(region.y) || b.x1 < float(region.x + region.w) ||
+      b.y1 < float(region.y + region.h))
+    return false;
   for (const Vertex& v : c.vertices)
     if ((v.position.x != b.x0 && v.position.x != b.x1) || (v.position.y != b.y0 && v.position.y != b.y1)) return false;
   if (c.indices.size() != 6) return false;
@@ -113,6 +125,41 @@ bool CoversTarget(const DrawCommand& c, Vec2 size) {
   }
   const Vec2 p = c.vertices[size_t(missing[0])].position, q = c.vertices[size_t(missing[1])].position;
   return p.x != q.x && p.y != q.y;
+}
+
+uint64_t HashOf(const DrawCommand& c) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](const void* data, size_t bytes) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  };
+  const Texture* texture = c.texture.get();
+  mix(&texture, sizeof texture);
+  if (c.clip) mix(&*c.clip, sizeof(SDL_Rect));
+  mix(c.vertices.data(), c.vertices.size() * sizeof(Vertex));
+  mix(c.indices.data(), c.indices.size() * sizeof(int));
+  return h;
+}
+
+// Adds `r` to the regions, joining it with any it overlaps; past a handful
+// of regions they all become one.
+void AddRegion(std::vector<SDL_Rect>& regions, SDL_Rect r) {
+  if (r.w <= 0 || r.h <= 0) return;
+  for (size_t i = 0; i < regions.size();) {
+    if (SDL_HasIntersection(&regions[i], &r)) {
+      SDL_UnionRect(&regions[i], &r, &r);
+      regions.erase(regions.begin() + long(i));
+      i = 0;
+    } else {
+      ++i;
+    }
+  }
+  regions.push_back(r);
+  constexpr size_t kMostRegions = 8;
+  if (regions.size() > kMostRegions) {
+    for (size_t i = 1; i < regions.size(); ++i) SDL_UnionRect(&regions[0], &regions[i], &regions[0]);
+    regions.resize(1);
+  }
 }
 
 // SDL unloads the GL driver with the last GL window. Keeping it loaded lets
@@ -152,6 +199,7 @@ Renderer::~Renderer() {
   if (renderer_ && !settings_.headless) SDL_DelEventWatch(&Renderer::OnWindowEvent, this);
   pending_.clear();
   lastFrame_.clear();
+  if (frame_) SDL_DestroyTexture(frame_);
   if (renderer_) {
     Texture::ReleaseAllNative(renderer_);
     SDL_DestroyRenderer(renderer_);
@@ -225,6 +273,7 @@ bool Renderer::CreateNativeRenderer() {
   // holds memory: a headless run waits for every frame to be drawn.
   if (settings_.headless && backend_.rfind("opengl", 0) == 0)
     glFinish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+  keepsBackBuffer_ = !settings_.frameInTexture && (backend_ == "software" || RasterisesOnTheCpu());
   if (!settings_.headless) SDL_AddEventWatch(&Renderer::OnWindowEvent, this);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   return true;
@@ -243,6 +292,20 @@ int Renderer::OnWindowEvent(void* self, SDL_Event* event) {
       break;
   }
   return 0;
+}
+
+// Mesa's CPU rasterisers keep the back buffer in plain memory that stays as
+// drawn across presents (the headless pbuffer is single-buffered; the X11
+// software path copies it to the window): changed regions are drawn straight
+// into it. Graphics cards swap buffers whose contents are then unknown, so
+// there the frame is kept in a texture and copied, which costs them little.
+bool Renderer::RasterisesOnTheCpu() const {
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+  std::string_view text = name ? reinterpret_cast<const char*>(name) : "";
+  return text.find("llvmpipe") != std::string_view::npos || text.find("softpipe") != std::string_view::npos;
 }
 
 void Renderer::WaitUntilDrawn() {
@@ -321,13 +384,38 @@ void Renderer::RenderCameraTargets(Engine& engine) {
   }
 }
 
-bool Renderer::FrameUnchanged(Color background) const {
+std::vector<SDL_Rect> Renderer::Damage(Color background) const {
   SDL_Rect area = gameArea();
-  if (redraw_ || frames_ == 0 || Texture::ContentChanges() != lastTextureChanges_) return false;
+  const SDL_Rect whole{0, 0, area.w, area.h};
   SDL_Color now = ToSdl(background), before = ToSdl(lastBackground_);
-  if (now.r != before.r || now.g != before.g || now.b != before.b) return false;
-  if (area.x != lastArea_.x || area.y != lastArea_.y || area.w != lastArea_.w || area.h != lastArea_.h) return false;
-  return std::equal(pending_.begin(), pending_.end(), lastFrame_.begin(), lastFrame_.end(), SameCommand);
+  bool sameBackground = now.r == before.r && now.g == before.g && now.b == before.b;
+  if (redraw_ || frames_ == 0 || (!keepsBackBuffer_ && !frame_) || Texture::ContentChanges() != lastTextureChanges_ ||
+      !sameBackground || area.w != lastArea_.w || area.h != lastArea_.h)
+    return {whole};
+  // Commands only in one of the two frames are what changed; the ones in both
+  // must keep their order, or what overlaps them may have changed too.
+  std::unordered_map<uint64_t, int> before_, after_;
+  std::vector<uint64_t> oldHashes, newHashes;
+  for (const DrawCommand& c : lastFrame_) ++before_[oldHashes.emplace_back(HashOf(c))];
+  for (const DrawCommand& c : pending_) ++after_[newHashes.emplace_back(HashOf(c))];
+  std::vector<SDL_Rect> regions;
+  std::vector<uint64_t> keptOld, keptNew;
+  auto sort = [&](const std::vector<DrawCommand>& frame, const std::vector<uint64_t>& hashes,
+                  std::unordered_map<uint64_t, int>& other, std::vector<uint64_t>& kept) {
+    for (size_t i = 0; i < frame.size(); ++i) {
+      auto it = other.find(hashes[i]);
+      if (it != other.end() && it->second > 0) {
+        --it->second;
+        kept.push_back(hashes[i]);
+      } else if (!ShowsNothing(frame[i], whole)) {
+        AddRegion(regions, IntersectRects(Footprint(frame[i]), whole));
+      }
+    }
+  };
+  sort(lastFrame_, oldHashes, after_, keptOld);
+  sort(pending_, newHashes, before_, keptNew);
+  if (keptOld != keptNew) return {whole};
+  return regions;
 }
 
 void Renderer::OnRender() {
@@ -342,7 +430,8 @@ void Renderer::OnRender() {
   std::stable_sort(pending_.begin(), pending_.end(),
                    [](const DrawCommand& a, const DrawCommand& b) { return a.sortKey < b.sortKey; });
   Color background = camera ? camera->backgroundColor : Color::Black();
-  if (FrameUnchanged(background)) {
+  std::vector<SDL_Rect> damage = Damage(background);
+  if (damage.empty()) {
     pending_.clear();
     ++unchanged_;
     return;
@@ -351,9 +440,8 @@ void Renderer::OnRender() {
   lastArea_ = gameArea();
   lastTextureChanges_ = Texture::ContentChanges();
   redraw_ = false;
-  drawCalls_ = DrawFrame(pending_, lastBackground_);
-  SDL_RenderPresent(renderer_);
-  WaitUntilDrawn();
+  drawCalls_ = DrawFrame(pending_, background, damage);
+  Present();
   lastFrame_ = std::move(pending_);
   pending_.clear();
   ++frames_;
@@ -371,62 +459,105 @@ void Renderer::DrawToTarget(const Texture& target, std::vector<DrawCommand> comm
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(renderer_);
   }
-  DrawCommands(commands, {float(target.width()), float(target.height())});
+  DrawCommands(commands, {0, 0, target.width(), target.height()});
   SDL_SetRenderTarget(renderer_, nullptr);
   Texture::NoteContentChange();
 }
 
-int Renderer::DrawFrame(const std::vector<DrawCommand>& commands, Color background) {
-  SDL_SetRenderTarget(renderer_, nullptr);
-  SDL_RenderSetViewport(renderer_, nullptr);
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_Rect area = gameArea();
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
-  bool bars = area.x != 0 || area.y != 0 || area.w != w || area.h != h;
-  SDL_Color bg = ToSdl(background);
-  if (bars)
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  else
-    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderSetViewport(renderer_, &area);
-  const Vec2 size{float(area.w), float(area.h)};
-  bool covered = std::any_of(commands.begin(), commands.end(), [&](const DrawCommand& c) { return CoversTarget(c, size); });
-  if (bars && !covered) {
-    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-    SDL_RenderFillRect(renderer_, nullptr);
+bool Renderer::EnsureFrameTexture(int w, int h) {
+  int fw = 0, fh = 0;
+  if (frame_ && SDL_QueryTexture(frame_, nullptr, nullptr, &fw, &fh) == 0 && fw == w && fh == h) return true;
+  if (frame_) SDL_DestroyTexture(frame_);
+  frame_ =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, std::max(w, 1), std::max(h, 1));
+  if (!frame_) {
+    Log::Warning(std::string("cannot make the frame texture: ") + SDL_GetError());
+    return false;
   }
-  return DrawCommands(commands, size);
+  SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
+  return true;
 }
 
-int Renderer::DrawCommands(const std::vector<DrawCommand>& commands, Vec2 size) {
+int Renderer::DrawFrame(const std::vector<DrawCommand>& commands, Color background,
+                        const std::vector<SDL_Rect>& regions) {
+  SDL_Rect area = gameArea();
+  if (keepsBackBuffer_) {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    bool whole = regions.size() == 1 && regions[0].w >= area.w && regions[0].h >= area.h;
+    if (whole) {  // the bars too
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderClear(renderer_);
+    }
+    SDL_RenderSetViewport(renderer_, &area);
+  } else {
+    if (!EnsureFrameTexture(area.w, area.h)) return 0;
+    SDL_SetRenderTarget(renderer_, frame_);
+    SDL_RenderSetViewport(renderer_, nullptr);
+  }
+  SDL_Color bg = ToSdl(background);
+  int calls = 0;
+  commandsDrawn_ = 0;
+  for (const SDL_Rect& region : regions) {
+    bool covered =
+        std::any_of(commands.begin(), commands.end(), [&](const DrawCommand& c) { return Covers(c, region); });
+    if (!covered) {
+      SDL_RenderSetClipRect(renderer_, &region);
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+      SDL_RenderFillRect(renderer_, &region);
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
+    calls += DrawCommands(commands, region);
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  if (!keepsBackBuffer_) SDL_SetRenderTarget(renderer_, nullptr);
+  return calls;
+}
+
+void Renderer::Present() {
+  if (!keepsBackBuffer_) {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_Rect area = gameArea();
+    SDL_RenderCopy(renderer_, frame_, nullptr, &area);
+  }
+  SDL_RenderPresent(renderer_);
+  WaitUntilDrawn();
+}
+
+int Renderer::DrawCommands(const std::vector<DrawCommand>& commands, const SDL_Rect& region) {
   size_t first = 0;
   for (size_t i = commands.size(); i-- > 0;)
-    if (CoversTarget(commands[i], size)) {
+    if (Covers(commands[i], region)) {
       first = i;
       break;
     }
-  int calls = 0;
-  commandsDrawn_ = 0;
   SDL_Texture* batchTexture = nullptr;
   std::optional<SDL_Rect> batchClip;
   bool batchBlend = true;
   batchVertices_.clear();
   batchIndices_.clear();
+  int calls = 0;
   for (size_t k = first; k < commands.size(); ++k) {
     const DrawCommand& c = commands[k];
-    if (ShowsNothing(c, size)) continue;
+    if (ShowsNothing(c, region)) continue;
     SDL_Texture* texture = NativeOf(c.texture);
     if (!texture) continue;
     bool blend = !Opaque(c);
-    if (!batchVertices_.empty() && (texture != batchTexture || blend != batchBlend || !SameClip(c.clip, batchClip))) {
+    std::optional<SDL_Rect> clip = c.clip ? IntersectRects(*c.clip, region) : region;
+    if (!batchVertices_.empty() && (texture != batchTexture || blend != batchBlend || !SameClip(clip, batchClip))) {
       DrawBatch(batchTexture, batchClip, batchBlend);
       ++calls;
     }
     ++commandsDrawn_;
     batchTexture = texture;
-    batchClip = c.clip;
+    batchClip = clip;
     batchBlend = blend;
     const int base = int(batchVertices_.size());
     for (const Vertex& v : c.vertices)
@@ -457,11 +588,20 @@ void Renderer::DrawBatch(SDL_Texture* texture, const std::optional<SDL_Rect>& cl
 
 Pixels Renderer::CaptureLastFrame() {
   if (!renderer_ || frames_ == 0) return {};
-  DrawFrame(lastFrame_, lastBackground_);
   SDL_Rect area = gameArea();
-  Pixels out{area.w, area.h, std::vector<uint8_t>(size_t(area.w) * area.h * 4)};
-  // With the viewport on the game area, a null rectangle reads exactly it.
-  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), area.w * 4) != 0) {
+  int w = area.w, h = area.h;
+  if (keepsBackBuffer_) {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetViewport(renderer_, &area);  // a null rectangle reads exactly the game area
+  } else if (!frame_ || SDL_QueryTexture(frame_, nullptr, nullptr, &w, &h) != 0) {
+    return {};
+  } else {
+    SDL_SetRenderTarget(renderer_, frame_);
+  }
+  Pixels out{w, h, std::vector<uint8_t>(size_t(w) * h * 4)};
+  int read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), w * 4);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  if (read != 0) {
     Log::Warning(std::string("cannot read the frame back: ") + SDL_GetError());
     return {};
   }

@@ -61,6 +61,7 @@ struct WindowSettings {
   // Game-area width/height is kept within these; 0 for both: the whole window.
   float minAspect = 0.45f, maxAspect = 0.75f;
   bool softwareRenderer = false;  // skip OpenGL (a fixed renderer for pixel tests)
+  bool frameInTexture = false;    // keep the frame in a texture as on graphics cards (tests)
 };
 
 class Renderer : public EngineSystem {
@@ -84,12 +85,15 @@ class Renderer : public EngineSystem {
   // Queue a command for this frame (during OnLayout or OnRender; the
   // renderer draws everything in its own OnRender, which runs last).
   //
-  // A frame whose commands, background, game area and textures are all as
-  // in the last drawn frame is not drawn again: the window keeps showing it.
-  // Before drawing, commands that show nothing (fully transparent, or
-  // outside the area or their clip) are dropped, and so is everything under
-  // the topmost opaque picture that covers the whole area; opaque pictures
-  // are drawn without blending.
+  // The game area keeps its picture between frames. A frame
+  // whose commands, background, game area and textures are all as in the
+  // last drawn frame is not drawn again; otherwise only the regions where
+  // commands appeared, went or changed are drawn again (the whole area after
+  // a change of texture pixels, background or size, or of the order of what
+  // stayed). In each region, commands that show nothing there (fully
+  // transparent, or outside it or their clip) are dropped, and so is
+  // everything under the topmost opaque picture covering it; opaque
+  // pictures are drawn without blending.
   void Submit(DrawCommand command);
   // Draws the next frame even if nothing changed (the window was uncovered, a benchmark).
   void RedrawNextFrame() { redraw_ = true; }
@@ -129,12 +133,18 @@ class Renderer : public EngineSystem {
   bool CreateNativeRenderer();
   void AppendSprites(Engine& engine, const Camera* camera, std::vector<DrawCommand>& out);
   void RenderCameraTargets(Engine& engine);
-  bool FrameUnchanged(Color background) const;
-  int DrawFrame(const std::vector<DrawCommand>& commands, Color background);
-  // Draws into the current target of `size` pixels; returns the draw calls.
-  int DrawCommands(const std::vector<DrawCommand>& commands, Vec2 size);
+  // The parts of the game area (pixels, origin top-left) whose picture differs
+  // from the last drawn frame; empty: nothing changed.
+  std::vector<SDL_Rect> Damage(Color background) const;
+  bool EnsureFrameTexture(int w, int h);
+  // Draws the regions of the frame again; returns the draw calls.
+  int DrawFrame(const std::vector<DrawCommand>& commands, Color background, const std::vector<SDL_Rect>& regions);
+  void Present();
+  // Draws into the current target, only inside `region`; returns the draw calls.
+  int DrawCommands(const std::vector<DrawCommand>& commands, const SDL_Rect& region);
   void DrawBatch(SDL_Texture* texture, const std::optional<SDL_Rect>& clip, bool blend);
   void WaitUntilDrawn();
+  bool RasterisesOnTheCpu() const;
   static int OnWindowEvent(void* self, SDL_Event* event);
 
   WindowSettings settings_;
@@ -146,6 +156,10 @@ class Renderer : public EngineSystem {
 
   std::vector<DrawCommand> pending_;
   std::vector<DrawCommand> lastFrame_;
+  // The game area as last drawn. Frames change it only where they differ,
+  // and the screen shows a copy of it.
+  SDL_Texture* frame_ = nullptr;
+  bool keepsBackBuffer_ = false;  // the frame is kept in the back buffer itself (see RasterisesOnTheCpu)
   Color lastBackground_ = Color::Black();
   SDL_Rect lastArea_{};
   uint64_t lastTextureChanges_ = 0;

@@ -374,6 +374,35 @@ TEST_F(TextureLoadTest, MissingOrBrokenPictureIsThePlaceholderWithOneWarning) {
   EXPECT_EQ(log.Count(LogLevel::Warning), 0) << "already warned about that name";
 }
 
+// A loaded picture the renderer holds needs no CPU copy; readers still get its
+// pixels, and a renderer made later still draws it.
+TEST_F(TextureLoadTest, DrawnPictureDropsItsCpuCopyYetStaysReadableAndDrawable) {
+  auto green = Texture::Load("Cards/green");
+  auto made = SolidTexture(4, 4, kRed);
+  EXPECT_TRUE(green->hasCpuCopy()) << "no renderer has it yet";
+  EXPECT_TRUE(green->opaque());
+  {
+    HeadlessScene scene;
+    ASSERT_TRUE(scene.renderer->ok()) << scene.renderer->error();
+    scene.AddSprite(green)->pixelsPerUnit = 1;
+    scene.AddSprite(made, {0, 3, 0})->pixelsPerUnit = 1;
+    EXPECT_TRUE(ColorNear(scene.Frame(), 270, 480, kGreen));
+    EXPECT_FALSE(green->hasCpuCopy());
+    EXPECT_TRUE(made->hasCpuCopy()) << "made from pixels: nothing to read it from again";
+    EXPECT_EQ(green->ReadPixels().At(7, 3), 0x00FF00FFu);
+    EXPECT_FALSE(green->hasCpuCopy()) << "the reader got its own copy";
+    green->KeepCpuCopy();
+    EXPECT_TRUE(green->hasCpuCopy());
+  }
+  HeadlessScene later;
+  ASSERT_TRUE(later.renderer->ok()) << later.renderer->error();
+  auto again = Texture::Load("Cards/green");
+  EXPECT_EQ(again, green);
+  later.AddSprite(again)->pixelsPerUnit = 1;
+  EXPECT_TRUE(ColorNear(later.Frame(), 270, 480, kGreen));
+  EXPECT_TRUE(green->hasCpuCopy()) << "kept, as asked";
+}
+
 TEST_F(TextureLoadTest, PlaceholderIsDrawnWhereTheSpriteIs) {
   HeadlessScene scene;
   ASSERT_TRUE(scene.renderer->ok()) << scene.renderer->error();
