@@ -341,14 +341,14 @@ void Renderer::Submit(DrawCommand command) {
   pending_.push_back(std::move(command));
 }
 
-void Renderer::AppendSprites(Engine& engine, const Camera* camera, std::vector<DrawCommand>& out) {
+void Renderer::AppendSprites(const Camera* camera, std::vector<DrawCommand>& out) {
   struct Entry {
     int layer, order;
     float depth;  // nearer the camera (smaller z) draws later
     const SpriteRenderer* sprite;
   };
   std::vector<Entry> sprites;
-  for (SpriteRenderer* s : engine.FindObjectsOfType<SpriteRenderer>()) {
+  for (SpriteRenderer* s : SpriteRenderer::Active()) {
     if (!s->visible() || (camera && !camera->Sees(s->gameObject()))) continue;
     sprites.push_back({s->sortingLayer, s->sortingOrder, -s->transform().position().z, s});
   }
@@ -372,11 +372,11 @@ void Renderer::AppendSprites(Engine& engine, const Camera* camera, std::vector<D
   }
 }
 
-void Renderer::RenderCameraTargets(Engine& engine) {
-  for (Camera* camera : engine.FindObjectsOfType<Camera>()) {
+void Renderer::RenderCameraTargets() {
+  for (Camera* camera : Camera::Active()) {
     if (!camera->targetTexture) continue;
     std::vector<DrawCommand> commands;
-    AppendSprites(engine, camera, commands);
+    AppendSprites(camera, commands);
     std::optional<Color> clear;
     if (camera->clearFlags == Camera::Clear::SolidColor) clear = camera->backgroundColor;
     if (commands.empty() && !clear) continue;  // nothing drawn, the picture stays as it is
@@ -423,10 +423,9 @@ void Renderer::OnRender() {
     pending_.clear();
     return;
   }
-  Engine& engine = Engine::Current();
-  RenderCameraTargets(engine);  // drawing there counts as a texture change
+  RenderCameraTargets();  // drawing there counts as a texture change
   Camera* camera = Camera::main();
-  AppendSprites(engine, camera, pending_);
+  AppendSprites(camera, pending_);
   std::stable_sort(pending_.begin(), pending_.end(),
                    [](const DrawCommand& a, const DrawCommand& b) { return a.sortKey < b.sortKey; });
   Color background = camera ? camera->backgroundColor : Color::Black();

@@ -131,8 +131,8 @@ class Renderer : public EngineSystem {
  private:
   bool Open();
   bool CreateNativeRenderer();
-  void AppendSprites(Engine& engine, const Camera* camera, std::vector<DrawCommand>& out);
-  void RenderCameraTargets(Engine& engine);
+  void AppendSprites(const Camera* camera, std::vector<DrawCommand>& out);
+  void RenderCameraTargets();
   // The parts of the game area (pixels, origin top-left) whose picture differs
   // from the last drawn frame; empty: nothing changed.
   std::vector<SDL_Rect> Damage(Color background) const;

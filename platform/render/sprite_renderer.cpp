@@ -17,7 +17,26 @@ SourceBox SourceOf(const SpriteRenderer& s) {
   return {0, 0, 0, 0};
 }
 
+std::vector<SpriteRenderer*>& AllSprites() {
+  static std::vector<SpriteRenderer*> all;
+  return all;
+}
+
 }  // namespace
+
+SpriteRenderer::SpriteRenderer() { AllSprites().push_back(this); }
+SpriteRenderer::SpriteRenderer(std::shared_ptr<Texture> tex) : texture(std::move(tex)) { AllSprites().push_back(this); }
+SpriteRenderer::~SpriteRenderer() { std::erase(AllSprites(), this); }
+
+std::vector<SpriteRenderer*> SpriteRenderer::Active() {
+  std::vector<SpriteRenderer*> out;
+  if (!Engine::HasCurrent()) return out;
+  const Engine* current = &Engine::Current();
+  for (SpriteRenderer* s : AllSprites())
+    if (&s->gameObject().engine() == current && !s->destroyPending() && s->gameObject().activeInHierarchy())
+      out.push_back(s);
+  return out;
+}
 
 Vec2 SpriteRenderer::size() const {
   SourceBox src = SourceOf(*this);

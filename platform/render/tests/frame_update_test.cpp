@@ -73,7 +73,7 @@ TEST(FrameUpdateTest, RegionsDrawnAgainGiveTheWholeFramesPicture) {
   for (bool inTexture : {false, true})
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what + (inTexture ? ", frame kept in a texture" : ", frame kept in the back buffer"));
-      HeadlessScene scene({.width = 540, .height = 960, .headless = true, .frameInTexture = inTexture});
+      HeadlessScene scene({.width = 270, .height = 480, .headless = true, .frameInTexture = inTexture});
       ASSERT_TRUE(scene.renderer->ok()) << scene.renderer->error();
       auto ground = SolidTexture(8, 8, kGreen);
       SpriteRenderer* field = scene.AddSprite(ground, {0, -3, 0});
