@@ -157,7 +157,8 @@ void BuildSplashScene(engine::Engine& engine, const ShellContent& content) {
   engine::GameObject* root = &canvas->gameObject();
   ui::Picture(ui::Stretch(ui::Node(root, "Sky")), "brand/splash_sky", false);
 
-  engine::GameObject* logo = ui::PlaceCentre(ui::Node(root, "Logo"), 540, 860, kLogoW, kLogoH);
+  // Held to the middle and the bottom, so taller and wider screens keep the look.
+  engine::GameObject* logo = ui::PlaceFromCentre(ui::Node(root, "Logo"), 0, 960 - 860, kLogoW, kLogoH);
   engine::GameObject* shine = ui::PlaceFromCentre(ui::Node(logo, "Shine"), 0, kShineY, 460, 460);
   ui::Picture(shine, "fx/shine")->color = engine::Color::Hex(0xFFF3B0, 0);
   LogoPart(logo, "Sun", {0, 0, 1024, kSunRows}, kSunY)->transform().SetLocalScale({0.2f, 0.2f, 1});
@@ -171,7 +172,10 @@ void BuildSplashScene(engine::Engine& engine, const ShellContent& content) {
       SplashPimolaSettings{.sceneToGo = std::string(kMainMenuScene), .audioSource = jingle});
   logo->AddComponent<engine::Animation>(engine::AnimationSettings{.clips = {LogoClip()}});
 
-  engine::GameObject* version = ui::PlaceCentre(ui::Node(root, "Version"), 540, 1850, 600, 60);
+  engine::GameObject* version = ui::Node(root, "Version");
+  ui::Rt(version).SetAnchors({0.5f, 0}, {0.5f, 0});
+  ui::Rt(version).SetSizeDelta({600, 60});
+  ui::Rt(version).SetAnchoredPosition({0, 1920 - 1850});
   ui::Label(version, "", 34, engine::Color::Hex(0x2B2D42, 0.55f), false);
   version->AddComponent<BuildVersionText>();
 }
@@ -228,7 +232,10 @@ void BuildPlaceholderMenu(engine::Engine& engine) {
                       if (menuHandle) menuHandle->OpenGame(scene);
                     });
   }
-  engine::GameObject* version = ui::PlaceCentre(ui::Node(root, "Version"), 960, 1870, 200, 50);
+  engine::GameObject* version = ui::Node(root, "Version");
+  ui::Rt(version).SetAnchors({1, 0}, {1, 0});  // the bottom-right corner, whatever the screen's height
+  ui::Rt(version).SetSizeDelta({200, 50});
+  ui::Rt(version).SetAnchoredPosition({-120, 50});
   ui::Label(version, "", 30, engine::Color::Hex(0xFFF9F0, 0.85f), false);
   version->AddComponent<VersionText>();
 

@@ -725,7 +725,10 @@ void BuildMainMenuScene(engine::Engine& engine) {
   safeArea->AddComponent<engine::SafeAreaFitter>();
   menu->safeArea = &ui::Rt(safeArea);
   BuildTop(safeArea, art, menuHandle);
-  GameObject* version = ui::PlaceCentre(ui::Node(safeArea, "Version"), 960, 1870, 200, 50);
+  GameObject* version = ui::Node(safeArea, "Version");
+  ui::Rt(version).SetAnchors({1, 0}, {1, 0});  // the bottom-right corner, whatever the screen's height
+  ui::Rt(version).SetSizeDelta({200, 50});
+  ui::Rt(version).SetAnchoredPosition({-120, 50});
   ui::Label(version, "", 30, engine::Color::Hex(0xFFF9F0, 0.85f), false);
   version->AddComponent<VersionText>();
 

@@ -127,14 +127,30 @@ bool Covers(const DrawCommand& c, const SDL_Rect& region) {
   return p.x != q.x && p.y != q.y;
 }
 
+bool SameCommand(const DrawCommand& a, const DrawCommand& b) {
+  return a.texture == b.texture && SameClip(a.clip, b.clip) && a.indices == b.indices &&
+         a.vertices.size() == b.vertices.size() &&
+         std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(Vertex)) == 0;
+}
+
 uint64_t HashOf(const DrawCommand& c) {
-  uint64_t h = 1469598103934665603ull;
-  auto mix = [&h](const void* data, size_t bytes) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    for (size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  uint64_t h = 0x9E3779B97F4A7C15ull;
+  auto mixWord = [&h](uint64_t w) {
+    h ^= w + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    h *= 0xFF51AFD7ED558CCDull;
   };
-  const Texture* texture = c.texture.get();
-  mix(&texture, sizeof texture);
+  auto mix = [&](const void* data, size_t bytes) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    uint64_t w = 0;
+    for (; bytes >= 8; bytes -= 8, p += 8) {
+      std::memcpy(&w, p, 8);
+      mixWord(w);
+    }
+    w = 0;
+    std::memcpy(&w, p, bytes);
+    mixWord(w ^ bytes);
+  };
+  mixWord(reinterpret_cast<uintptr_t>(c.texture.get()));
   if (c.clip) mix(&*c.clip, sizeof(SDL_Rect));
   mix(c.vertices.data(), c.vertices.size() * sizeof(Vertex));
   mix(c.indices.data(), c.indices.size() * sizeof(int));
@@ -392,6 +408,7 @@ std::vector<SDL_Rect> Renderer::Damage(Color background) const {
   if (redraw_ || frames_ == 0 || (!keepsBackBuffer_ && !frame_) || Texture::ContentChanges() != lastTextureChanges_ ||
       !sameBackground || area.w != lastArea_.w || area.h != lastArea_.h)
     return {whole};
+  if (std::equal(pending_.begin(), pending_.end(), lastFrame_.begin(), lastFrame_.end(), SameCommand)) return {};
   // Commands only in one of the two frames are what changed; the ones in both
   // must keep their order, or what overlaps them may have changed too.
   std::unordered_map<uint64_t, int> before_, after_;
@@ -430,11 +447,15 @@ void Renderer::OnRender() {
                    [](const DrawCommand& a, const DrawCommand& b) { return a.sortKey < b.sortKey; });
   Color background = camera ? camera->backgroundColor : Color::Black();
   std::vector<SDL_Rect> damage = Damage(background);
+  redrawnShare_ = 0;
   if (damage.empty()) {
     pending_.clear();
     ++unchanged_;
     return;
   }
+  const SDL_Rect area = gameArea();
+  for (const SDL_Rect& r : damage)
+    redrawnShare_ += float(r.w) * float(r.h) / std::max(1.0f, float(area.w) * float(area.h));
   lastBackground_ = background;
   lastArea_ = gameArea();
   lastTextureChanges_ = Texture::ContentChanges();

@@ -103,6 +103,8 @@ class Renderer : public EngineSystem {
   // Frames drawn and presented, and frames left as they were.
   int64_t framesRendered() const { return frames_; }
   int64_t framesUnchanged() const { return unchanged_; }
+  // The share of the game area (0..1) the last frame drew again; 0 when it was unchanged.
+  float redrawnShareLastFrame() const { return redrawnShare_; }
 
   // Size of the game area in pixels (what vertices and screen points address).
   Vec2 windowSize() const;
@@ -168,6 +170,7 @@ class Renderer : public EngineSystem {
   int commandsDrawn_ = 0;
   int64_t frames_ = 0;
   int64_t unchanged_ = 0;
+  float redrawnShare_ = 0;
   void (*glFinish_)() = nullptr;  // headless OpenGL: each frame is finished before the next starts
 
   // One batch being gathered.
