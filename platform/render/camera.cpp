@@ -1,5 +1,6 @@
 #include "platform/render/camera.h"
 
+#include "platform/render/live_list.h"
 #include "platform/render/renderer.h"
 
 namespace engine {
@@ -32,15 +33,7 @@ std::vector<Camera*>& AllCameras() {
 Camera::Camera() { AllCameras().push_back(this); }
 Camera::~Camera() { std::erase(AllCameras(), this); }
 
-std::vector<Camera*> Camera::Active() {
-  std::vector<Camera*> out;
-  if (!Engine::HasCurrent()) return out;
-  const Engine* current = &Engine::Current();
-  for (Camera* c : AllCameras())
-    if (&c->gameObject().engine() == current && !c->destroyPending() && c->gameObject().activeInHierarchy())
-      out.push_back(c);
-  return out;
-}
+std::vector<Camera*> Camera::Active() { return ActiveOfCurrentEngine(AllCameras()); }
 
 Camera* Camera::main() {
   if (!Engine::HasCurrent()) return nullptr;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/render/live_list.h"
+
 namespace engine {
 namespace {
 
@@ -28,15 +30,7 @@ SpriteRenderer::SpriteRenderer() { AllSprites().push_back(this); }
 SpriteRenderer::SpriteRenderer(std::shared_ptr<Texture> tex) : texture(std::move(tex)) { AllSprites().push_back(this); }
 SpriteRenderer::~SpriteRenderer() { std::erase(AllSprites(), this); }
 
-std::vector<SpriteRenderer*> SpriteRenderer::Active() {
-  std::vector<SpriteRenderer*> out;
-  if (!Engine::HasCurrent()) return out;
-  const Engine* current = &Engine::Current();
-  for (SpriteRenderer* s : AllSprites())
-    if (&s->gameObject().engine() == current && !s->destroyPending() && s->gameObject().activeInHierarchy())
-      out.push_back(s);
-  return out;
-}
+std::vector<SpriteRenderer*> SpriteRenderer::Active() { return ActiveOfCurrentEngine(AllSprites()); }
 
 Vec2 SpriteRenderer::size() const {
   SourceBox src = SourceOf(*this);
