@@ -1,5 +1,7 @@
 #include "app/game.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,19 +18,45 @@ namespace {
 
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
 
-void RunFrames(engine::Engine& engine, const engine::LaunchOptions& options) {
+// After this many frames in a row that changed nothing on screen, the window
+// waits for input between frames, up to kStillWait: a still scene costs
+// almost nothing, a touch is answered at once, and whatever starts moving on
+// its own (a timer, a tween) shows within kStillWait.
+constexpr int kStillFrames = 30;
+constexpr int kStillWaitMs = 100;
+// Frames that draw again only a little of the screen (the menu's idle
+// decorations) come at most this often; any input wakes the next one at once.
+constexpr float kSmallChange = 0.15f;
+constexpr int kSmallChangeRate = 30;
+
+void RunFrames(engine::Engine& engine, const engine::LaunchOptions& options, const engine::Renderer* renderer) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
+  int stillFrames = 0;
   for (int64_t frame = 0; !engine.quitRequested() && (options.frames < 0 || frame < options.frames); ++frame) {
     if (options.headless) {
       engine.Step(kHeadlessFrame);
       continue;
     }
     auto now = Clock::now();
+    int64_t unchangedBefore = renderer ? renderer->framesUnchanged() : 0;
     engine.Step(std::chrono::duration<float>(now - last).count());
     last = now;
-    auto budget = std::chrono::duration<float>(1.0f / std::max(engine.targetFrameRate, 1));
-    std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(budget));
+    bool still = renderer && renderer->framesUnchanged() > unchangedBefore;
+    stillFrames = still ? stillFrames + 1 : 0;
+    if (stillFrames >= kStillFrames) {
+      SDL_WaitEventTimeout(nullptr, kStillWaitMs);
+      continue;
+    }
+    int rate = std::max(engine.targetFrameRate, 1);
+    if (renderer && renderer->redrawnShareLastFrame() < kSmallChange) rate = std::min(rate, kSmallChangeRate);
+    auto next = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(1.0f / rate));
+    if (rate < engine.targetFrameRate) {
+      auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
+      if (wait > 0) SDL_WaitEventTimeout(nullptr, int(wait));
+    } else {
+      std::this_thread::sleep_until(next);
+    }
   }
 }
 
@@ -69,7 +97,7 @@ int RunGame(const engine::LaunchOptions& options) {
   }
   if (!options.inputFile.empty()) host.input().Play(std::move(script));
   host.engine().LoadFirstScene(first);
-  RunFrames(host.engine(), options);
+  RunFrames(host.engine(), options, host.renderer());
   host.engine().RequestQuit();  // a run that ran out of frames ends as a closed window does
   if (!options.screenshot.empty() && !host.renderer()->SaveScreenshot(options.screenshot)) return 1;
   return 0;

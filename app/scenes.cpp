@@ -131,7 +131,8 @@ void BuildSplashScene(engine::Engine& engine, const ShellContent& content) {
   engine::GameObject* root = &canvas->gameObject();
   kit::Picture(Stretched("Sky", root), "brand/splash_sky", false);
 
-  engine::GameObject* logo = Anchor(Node(root, "Logo"), kTopLeft, {540, -860}, {kLogoW, kLogoH});
+  // Held to the middle and the bottom, so taller and wider screens keep the look.
+  engine::GameObject* logo = Anchor(Node(root, "Logo"), kCentre, {0, 960 - 860}, {kLogoW, kLogoH});
   engine::GameObject* shine = Anchor(Node(logo, "Shine"), kCentre, {0, kShineY}, {460, 460});
   kit::Picture(shine, "fx/shine")->color = engine::Color::Hex(0xFFF3B0, 0);
   LogoPart(logo, "Sun", {0, 0, 1024, kSunRows}, kSunY)->transform().SetLocalScale({0.2f, 0.2f, 1});
@@ -145,7 +146,7 @@ void BuildSplashScene(engine::Engine& engine, const ShellContent& content) {
       SplashPimolaSettings{.sceneToGo = std::string(kMainMenuScene), .audioSource = jingle});
   logo->AddComponent<engine::Animation>(engine::AnimationSettings{.clips = {LogoClip()}});
 
-  engine::GameObject* version = Anchor(Node(root, "Version"), kTopLeft, {540, -1850}, {600, 60});
+  engine::GameObject* version = Anchor(Node(root, "Version"), {0.5f, 0}, {0, 1920 - 1850}, {600, 60});
   kit::Label(version, "", 34, engine::Color::Hex(0x2B2D42, 0.55f), false);
   version->AddComponent<BuildVersionText>();
 }

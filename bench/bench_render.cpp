@@ -78,6 +78,7 @@ struct Scene {
 #endif
 
   void Frame() {
+    renderer->RedrawNextFrame();  // a still scene is not drawn again; here every frame is
     engine.Step(1.0f / 60.0f);
     uint8_t pixel[4];
     SDL_Rect one{0, 0, 1, 1};

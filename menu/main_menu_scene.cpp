@@ -785,7 +785,8 @@ void BuildMainMenuScene(engine::Engine& engine) {
   safeArea->AddComponent<engine::SafeAreaFitter>();
   menu->safeArea = &kit::Rt(safeArea);
   BuildTop(safeArea, art, menuHandle);
-  GameObject* version = Anchor(Node(safeArea, "Version"), kTopLeft, {960, -1870}, {200, 50});
+  // The bottom-right corner, whatever the screen's height.
+  GameObject* version = Anchor(Node(safeArea, "Version"), {1, 0}, {-120, 50}, {200, 50});
   kit::Label(version, "", 30, engine::Color::Hex(0xFFF9F0, 0.85f), false);
   version->AddComponent<VersionText>();
 

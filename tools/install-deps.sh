@@ -13,6 +13,7 @@ PACKAGES=(
   libgl1-mesa-dri libegl1 libegl-mesa0 libgles2 libgl1 libopengl0
   librsvg2-bin fluidsynth fluid-soundfont-gm sox libsox-fmt-all espeak-ng
   fonts-sil-andika fonts-comfortaa
+  xvfb x11-utils
 )
 if [[ "${1:-}" == "--packaging" ]]; then
   PACKAGES+=(dpkg-dev desktop-file-utils appstream)

@@ -50,6 +50,8 @@ class Component : public Lifetime {
 
   template <class T>
   T* GetComponent() const;
+  // Destroy was asked for; the component goes at the end of the frame.
+  bool destroyPending() const { return destroyPending_; }
 
  private:
   friend class GameObject;

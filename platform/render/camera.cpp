@@ -1,5 +1,6 @@
 #include "platform/render/camera.h"
 
+#include "platform/render/live_list.h"
 #include "platform/render/renderer.h"
 
 namespace engine {
@@ -22,13 +23,22 @@ Rect CameraView::worldRect() const {
   return {center.x - half.x, center.y - half.y, 2 * half.x, 2 * half.y};
 }
 
-Camera::Camera() = default;
-Camera::~Camera() = default;
+namespace {
+std::vector<Camera*>& AllCameras() {
+  static std::vector<Camera*> all;
+  return all;
+}
+}  // namespace
+
+Camera::Camera() { AllCameras().push_back(this); }
+Camera::~Camera() { std::erase(AllCameras(), this); }
+
+std::vector<Camera*> Camera::Active() { return ActiveOfCurrentEngine(AllCameras()); }
 
 Camera* Camera::main() {
   if (!Engine::HasCurrent()) return nullptr;
   Camera* first = nullptr;
-  for (Camera* c : Engine::Current().FindObjectsOfType<Camera>()) {
+  for (Camera* c : Active()) {
     if (c->targetTexture) continue;
     if (c->CompareTag("MainCamera")) return c;
     if (!first) first = c;

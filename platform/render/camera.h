@@ -45,6 +45,9 @@ class Camera : public Component {
   // Of the active cameras drawing to the screen: the one tagged "MainCamera",
   // else the first.
   static Camera* main();
+  // The current engine's active cameras, in creation order (without a scan
+  // of every component: the renderer asks each frame).
+  static std::vector<Camera*> Active();
   bool Sees(const GameObject& object) const;
 
   // Size in pixels of what the camera draws into: the game area or its target.

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/core/log.h"
@@ -54,6 +55,141 @@ SDL_Texture* NativeOf(const std::shared_ptr<Texture>& texture) {
   return (texture ? texture : Texture::White())->native();
 }
 
+bool FullAlpha(Color c) { return Channel(c.a) == 255; }
+
+// Nothing see-through: an opaque picture (or plain colour) at full alpha.
+bool Opaque(const DrawCommand& c) {
+  if (c.mask || (c.texture && !c.texture->opaque())) return false;
+  return std::all_of(c.vertices.begin(), c.vertices.end(), [](const Vertex& v) { return FullAlpha(v.color); });
+}
+
+struct Box {
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+};
+
+Box BoxOf(const std::vector<Vertex>& vertices) {
+  Box b;
+  for (const Vertex& v : vertices) {
+    b.x0 = std::min(b.x0, v.position.x), b.y0 = std::min(b.y0, v.position.y);
+    b.x1 = std::max(b.x1, v.position.x), b.y1 = std::max(b.y1, v.position.y);
+  }
+  return b;
+}
+
+SDL_Rect IntersectRects(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect out{};
+  if (!SDL_IntersectRect(&a, &b, &out)) return {a.x, a.y, 0, 0};
+  return out;
+}
+
+bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+         inner.y + inner.h <= outer.y + outer.h;
+}
+
+// The pixels a command may touch, inside its clip.
+SDL_Rect Footprint(const DrawCommand& c) {
+  Box b = BoxOf(c.vertices);
+  // One pixel of margin for edges that round outwards.
+  int x0 = int(std::floor(b.x0)) - 1, y0 = int(std::floor(b.y0)) - 1;
+  SDL_Rect r{x0, y0, int(std::ceil(b.x1)) + 1 - x0, int(std::ceil(b.y1)) + 1 - y0};
+  return c.clip ? IntersectRects(r, *c.clip) : r;
+}
+
+// Shows nothing in `region`: fully transparent, or nowhere inside it and its clip.
+bool ShowsNothing(const DrawCommand& c, const SDL_Rect& region) {
+  if (c.clip && (c.clip->w <= 0 || c.clip->h <= 0)) return true;  // SDL reads an empty clip as "no clip"
+  if (std::none_of(c.vertices.begin(), c.vertices.end(), [](const Vertex& v) { return Channel(v.color.a) > 0; }))
+    return true;
+  SDL_Rect r = IntersectRects(Footprint(c), region);
+  return r.w <= 0 || r.h <= 0;
+}
+
+// An opaque axis-aligned rectangle over the whole of `region`, not clipped inside it.
+bool Covers(const DrawCommand& c, const SDL_Rect& region) {
+  if ((c.clip && !Contains(*c.clip, region)) || c.vertices.size() != 4 || !Opaque(c)) return false;
+  Box b = BoxOf(c.vertices);
+  if (b.x0 > float(region.x) || b.y0 > float(region.y) || b.x1 < float(region.x + region.w) ||
+      b.y1 < float(region.y + region.h))
+    return false;
+  for (const Vertex& v : c.vertices)
+    if ((v.position.x != b.x0 && v.position.x != b.x1) || (v.position.y != b.y0 && v.position.y != b.y1)) return false;
+  if (c.indices.size() != 6) return false;
+  // A triangle over three of the four corners leaves out the fourth; two
+  // triangles fill the rectangle when they leave out opposite corners.
+  int missing[2];
+  for (int t = 0; t < 2; ++t) {
+    const int* i = &c.indices[size_t(t) * 3];
+    if (i[0] == i[1] || i[1] == i[2] || i[0] == i[2]) return false;
+    missing[t] = 6 - (i[0] + i[1] + i[2]);
+  }
+  const Vec2 p = c.vertices[size_t(missing[0])].position, q = c.vertices[size_t(missing[1])].position;
+  return p.x != q.x && p.y != q.y;
+}
+
+bool SameMask(const DrawMask* a, const DrawMask* b) {
+  if (!a || !b) return a == b;
+  return a->texture == b->texture && a->indices == b->indices && a->vertices.size() == b->vertices.size() &&
+         std::memcmp(a->vertices.data(), b->vertices.data(), a->vertices.size() * sizeof(Vertex)) == 0;
+}
+
+bool SameCommand(const DrawCommand& a, const DrawCommand& b) {
+  return a.texture == b.texture && SameClip(a.clip, b.clip) && SameMask(a.mask.get(), b.mask.get()) &&
+         a.indices == b.indices &&
+         a.vertices.size() == b.vertices.size() &&
+         std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(Vertex)) == 0;
+}
+
+uint64_t HashOf(const DrawCommand& c) {
+  uint64_t h = 0x9E3779B97F4A7C15ull;
+  auto mixWord = [&h](uint64_t w) {
+    h ^= w + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    h *= 0xFF51AFD7ED558CCDull;
+  };
+  auto mix = [&](const void* data, size_t bytes) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    uint64_t w = 0;
+    for (; bytes >= 8; bytes -= 8, p += 8) {
+      std::memcpy(&w, p, 8);
+      mixWord(w);
+    }
+    w = 0;
+    std::memcpy(&w, p, bytes);
+    mixWord(w ^ bytes);
+  };
+  mixWord(reinterpret_cast<uintptr_t>(c.texture.get()));
+  if (c.clip) mix(&*c.clip, sizeof(SDL_Rect));
+  mix(c.vertices.data(), c.vertices.size() * sizeof(Vertex));
+  mix(c.indices.data(), c.indices.size() * sizeof(int));
+  if (c.mask) {  // masks are made anew each frame: their shape counts, not their address
+    mixWord(reinterpret_cast<uintptr_t>(c.mask->texture.get()));
+    mix(c.mask->vertices.data(), c.mask->vertices.size() * sizeof(Vertex));
+    mix(c.mask->indices.data(), c.mask->indices.size() * sizeof(int));
+  }
+  return h;
+}
+
+// Adds `r` to the regions, joining it with any it overlaps; past a handful
+// of regions they all become one.
+void AddRegion(std::vector<SDL_Rect>& regions, SDL_Rect r) {
+  if (r.w <= 0 || r.h <= 0) return;
+  for (size_t i = 0; i < regions.size();) {
+    if (SDL_HasIntersection(&regions[i], &r)) {
+      SDL_UnionRect(&regions[i], &r, &r);
+      regions.erase(regions.begin() + long(i));
+      i = 0;
+    } else {
+      ++i;
+    }
+  }
+  regions.push_back(r);
+  constexpr size_t kMostRegions = 8;
+  if (regions.size() > kMostRegions) {
+    for (size_t i = 1; i < regions.size(); ++i) SDL_UnionRect(&regions[0], &regions[i], &regions[0]);
+    regions.resize(1);
+  }
+}
+
 // SDL unloads the GL driver with the last GL window. Keeping it loaded lets
 // later renderers (tests make one per case) start without reloading Mesa and
 // LLVM, and keeps the driver's own allocations named in leak reports.
@@ -88,9 +224,11 @@ Renderer::Renderer(WindowSettings settings) : settings_(std::move(settings)) {
 }
 
 Renderer::~Renderer() {
+  if (renderer_ && !settings_.headless) SDL_DelEventWatch(&Renderer::OnWindowEvent, this);
   pending_.clear();
   lastFrame_.clear();
   if (maskScratch_) SDL_DestroyTexture(maskScratch_);
+  if (frame_) SDL_DestroyTexture(frame_);
   if (renderer_) {
     Texture::ReleaseAllNative(renderer_);
     SDL_DestroyRenderer(renderer_);
@@ -160,20 +298,63 @@ bool Renderer::CreateNativeRenderer() {
   SDL_GetRendererInfo(renderer_, &info);
   backend_ = info.name ? info.name : "";
   if (backend_ != "software") KeepGlDriverLoaded();
+  // llvmpipe queues frames faster than its threads finish them, and each one
+  // holds memory: a headless run waits for every frame to be drawn.
+  if (settings_.headless && backend_.rfind("opengl", 0) == 0)
+    glFinish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+  keepsBackBuffer_ = !settings_.frameInTexture && (backend_ == "software" || RasterisesOnTheCpu());
+  if (!settings_.headless) SDL_AddEventWatch(&Renderer::OnWindowEvent, this);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   return true;
+}
+
+int Renderer::OnWindowEvent(void* self, SDL_Event* event) {
+  if (event->type != SDL_WINDOWEVENT) return 0;
+  switch (event->window.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      static_cast<Renderer*>(self)->redraw_ = true;
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+// Mesa's CPU rasterisers keep the back buffer in plain memory that stays as
+// drawn across presents (the headless pbuffer is single-buffered; the X11
+// software path copies it to the window): changed regions are drawn straight
+// into it. Graphics cards swap buffers whose contents are then unknown, so
+// there the frame is kept in a texture and copied, which costs them little.
+bool Renderer::RasterisesOnTheCpu() const {
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+  std::string_view text = name ? reinterpret_cast<const char*>(name) : "";
+  return text.find("llvmpipe") != std::string_view::npos || text.find("softpipe") != std::string_view::npos;
+}
+
+void Renderer::WaitUntilDrawn() {
+  if (glFinish_) glFinish_();
 }
 
 SDL_Rect Renderer::gameArea() const {
   int w = 0, h = 0;
   if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
-  if (settings_.aspect <= 0 || w <= 0 || h <= 0) return {0, 0, w, h};
-  if (float(w) / float(h) > settings_.aspect) {
-    int gw = std::max(1, int(std::lround(h * settings_.aspect)));
+  if (w <= 0 || h <= 0) return {0, 0, w, h};
+  float aspect = float(w) / float(h);
+  if (settings_.maxAspect > 0 && aspect > settings_.maxAspect) {
+    int gw = std::max(1, int(std::lround(h * settings_.maxAspect)));
     return {(w - gw) / 2, 0, gw, h};
   }
-  int gh = std::max(1, int(std::lround(w / settings_.aspect)));
-  return {0, (h - gh) / 2, w, gh};
+  if (settings_.minAspect > 0 && aspect < settings_.minAspect) {
+    int gh = std::max(1, int(std::lround(w / settings_.minAspect)));
+    return {0, (h - gh) / 2, w, gh};
+  }
+  return {0, 0, w, h};
 }
 
 Vec2 Renderer::windowSize() const {
@@ -189,14 +370,14 @@ void Renderer::Submit(DrawCommand command) {
   pending_.push_back(std::move(command));
 }
 
-void Renderer::AppendSprites(Engine& engine, const Camera* camera, std::vector<DrawCommand>& out) {
+void Renderer::AppendSprites(const Camera* camera, std::vector<DrawCommand>& out) {
   struct Entry {
     int layer, order;
     float depth;  // nearer the camera (smaller z) draws later
     const SpriteRenderer* sprite;
   };
   std::vector<Entry> sprites;
-  for (SpriteRenderer* s : engine.FindObjectsOfType<SpriteRenderer>()) {
+  for (SpriteRenderer* s : SpriteRenderer::Active()) {
     if (!s->visible() || (camera && !camera->Sees(s->gameObject()))) continue;
     sprites.push_back({s->sortingLayer, s->sortingOrder, -s->transform().position().z, s});
   }
@@ -220,17 +401,53 @@ void Renderer::AppendSprites(Engine& engine, const Camera* camera, std::vector<D
   }
 }
 
-void Renderer::RenderCameraTargets(Engine& engine) {
-  for (Camera* camera : engine.FindObjectsOfType<Camera>()) {
+void Renderer::RenderCameraTargets() {
+  for (Camera* camera : Camera::Active()) {
     if (!camera->targetTexture) continue;
     std::vector<DrawCommand> commands;
-    AppendSprites(engine, camera, commands);
-    for (CameraTargetSource* source : engine.FindSystems<CameraTargetSource>())
+    AppendSprites(camera, commands);
+    for (CameraTargetSource* source : Engine::Current().FindSystems<CameraTargetSource>())
       source->AppendForTarget(*camera, commands);
     std::optional<Color> clear;
     if (camera->clearFlags == Camera::Clear::SolidColor) clear = camera->backgroundColor;
+    if (commands.empty() && !clear) continue;  // nothing drawn, the picture stays as it is
     DrawToTarget(*camera->targetTexture->texture(), std::move(commands), clear);
   }
+}
+
+std::vector<SDL_Rect> Renderer::Damage(Color background) const {
+  SDL_Rect area = gameArea();
+  const SDL_Rect whole{0, 0, area.w, area.h};
+  SDL_Color now = ToSdl(background), before = ToSdl(lastBackground_);
+  bool sameBackground = now.r == before.r && now.g == before.g && now.b == before.b;
+  if (redraw_ || frames_ == 0 || (!keepsBackBuffer_ && !frame_) || Texture::ContentChanges() != lastTextureChanges_ ||
+      !sameBackground || area.w != lastArea_.w || area.h != lastArea_.h)
+    return {whole};
+  if (std::equal(pending_.begin(), pending_.end(), lastFrame_.begin(), lastFrame_.end(), SameCommand)) return {};
+  // Commands only in one of the two frames are what changed; the ones in both
+  // must keep their order, or what overlaps them may have changed too.
+  std::unordered_map<uint64_t, int> before_, after_;
+  std::vector<uint64_t> oldHashes, newHashes;
+  for (const DrawCommand& c : lastFrame_) ++before_[oldHashes.emplace_back(HashOf(c))];
+  for (const DrawCommand& c : pending_) ++after_[newHashes.emplace_back(HashOf(c))];
+  std::vector<SDL_Rect> regions;
+  std::vector<uint64_t> keptOld, keptNew;
+  auto sort = [&](const std::vector<DrawCommand>& frame, const std::vector<uint64_t>& hashes,
+                  std::unordered_map<uint64_t, int>& other, std::vector<uint64_t>& kept) {
+    for (size_t i = 0; i < frame.size(); ++i) {
+      auto it = other.find(hashes[i]);
+      if (it != other.end() && it->second > 0) {
+        --it->second;
+        kept.push_back(hashes[i]);
+      } else if (!ShowsNothing(frame[i], whole)) {
+        AddRegion(regions, IntersectRects(Footprint(frame[i]), whole));
+      }
+    }
+  };
+  sort(lastFrame_, oldHashes, after_, keptOld);
+  sort(pending_, newHashes, before_, keptNew);
+  if (keptOld != keptNew) return {whole};
+  return regions;
 }
 
 void Renderer::OnRender() {
@@ -238,15 +455,28 @@ void Renderer::OnRender() {
     pending_.clear();
     return;
   }
-  Engine& engine = Engine::Current();
-  RenderCameraTargets(engine);
+  RenderCameraTargets();  // drawing there counts as a texture change
   Camera* camera = Camera::main();
-  AppendSprites(engine, camera, pending_);
+  AppendSprites(camera, pending_);
   std::stable_sort(pending_.begin(), pending_.end(),
                    [](const DrawCommand& a, const DrawCommand& b) { return a.sortKey < b.sortKey; });
-  lastBackground_ = camera ? camera->backgroundColor : Color::Black();
-  drawCalls_ = DrawFrame(pending_, lastBackground_);
-  SDL_RenderPresent(renderer_);
+  Color background = camera ? camera->backgroundColor : Color::Black();
+  std::vector<SDL_Rect> damage = Damage(background);
+  redrawnShare_ = 0;
+  if (damage.empty()) {
+    pending_.clear();
+    ++unchanged_;
+    return;
+  }
+  const SDL_Rect area = gameArea();
+  for (const SDL_Rect& r : damage)
+    redrawnShare_ += float(r.w) * float(r.h) / std::max(1.0f, float(area.w) * float(area.h));
+  lastBackground_ = background;
+  lastArea_ = gameArea();
+  lastTextureChanges_ = Texture::ContentChanges();
+  redraw_ = false;
+  drawCalls_ = DrawFrame(pending_, background, damage);
+  Present();
   lastFrame_ = std::move(pending_);
   pending_.clear();
   ++frames_;
@@ -264,34 +494,96 @@ void Renderer::DrawToTarget(const Texture& target, std::vector<DrawCommand> comm
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(renderer_);
   }
-  DrawCommands(commands);
+  DrawCommands(commands, {0, 0, target.width(), target.height()});
   SDL_SetRenderTarget(renderer_, nullptr);
+  Texture::NoteContentChange();
 }
 
-int Renderer::DrawFrame(const std::vector<DrawCommand>& commands, Color background) {
-  SDL_SetRenderTarget(renderer_, nullptr);
-  SDL_RenderSetViewport(renderer_, nullptr);
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+bool Renderer::EnsureFrameTexture(int w, int h) {
+  int fw = 0, fh = 0;
+  if (frame_ && SDL_QueryTexture(frame_, nullptr, nullptr, &fw, &fh) == 0 && fw == w && fh == h) return true;
+  if (frame_) SDL_DestroyTexture(frame_);
+  frame_ =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, std::max(w, 1), std::max(h, 1));
+  if (!frame_) {
+    Log::Warning(std::string("cannot make the frame texture: ") + SDL_GetError());
+    return false;
+  }
+  SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
+  return true;
+}
+
+int Renderer::DrawFrame(const std::vector<DrawCommand>& commands, Color background,
+                        const std::vector<SDL_Rect>& regions) {
   SDL_Rect area = gameArea();
-  SDL_RenderSetViewport(renderer_, &area);
+  if (keepsBackBuffer_) {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    bool whole = regions.size() == 1 && regions[0].w >= area.w && regions[0].h >= area.h;
+    if (whole) {  // the bars too
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderClear(renderer_);
+    }
+    SDL_RenderSetViewport(renderer_, &area);
+  } else {
+    if (!EnsureFrameTexture(area.w, area.h)) return 0;
+    SDL_SetRenderTarget(renderer_, frame_);
+    SDL_RenderSetViewport(renderer_, nullptr);
+  }
   SDL_Color bg = ToSdl(background);
-  SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-  SDL_RenderFillRect(renderer_, nullptr);
-  return DrawCommands(commands);
+  int calls = 0;
+  commandsDrawn_ = 0;
+  for (const SDL_Rect& region : regions) {
+    bool covered =
+        std::any_of(commands.begin(), commands.end(), [&](const DrawCommand& c) { return Covers(c, region); });
+    if (!covered) {
+      SDL_RenderSetClipRect(renderer_, &region);
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+      SDL_RenderFillRect(renderer_, &region);
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
+    calls += DrawCommands(commands, region);
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  if (!keepsBackBuffer_) SDL_SetRenderTarget(renderer_, nullptr);
+  return calls;
 }
 
-int Renderer::DrawCommands(const std::vector<DrawCommand>& commands) {
-  int calls = DrawRange(commands, 0, commands.size(), true);
+void Renderer::Present() {
+  if (!keepsBackBuffer_) {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_Rect area = gameArea();
+    SDL_RenderCopy(renderer_, frame_, nullptr, &area);
+  }
+  SDL_RenderPresent(renderer_);
+  WaitUntilDrawn();
+}
+
+int Renderer::DrawCommands(const std::vector<DrawCommand>& commands, const SDL_Rect& region) {
+  size_t first = 0;
+  for (size_t i = commands.size(); i-- > 0;)
+    if (Covers(commands[i], region)) {
+      first = i;
+      break;
+    }
+  int calls = DrawRange(commands, first, commands.size(), region, true);
   SDL_RenderSetClipRect(renderer_, nullptr);
   return calls;
 }
 
-int Renderer::DrawRange(const std::vector<DrawCommand>& commands, size_t first, size_t end, bool masks) {
+int Renderer::DrawRange(const std::vector<DrawCommand>& commands, size_t first, size_t end, const SDL_Rect& region,
+                        bool masks) {
   int calls = 0;
   SDL_Texture* batchTexture = nullptr;
   std::optional<SDL_Rect> batchClip;
+  bool batchBlend = true;
   batchVertices_.clear();
   batchIndices_.clear();
   for (size_t at = first; at < end; ++at) {
@@ -300,23 +592,26 @@ int Renderer::DrawRange(const std::vector<DrawCommand>& commands, size_t first, 
       size_t runEnd = at + 1;
       while (runEnd < end && commands[runEnd].mask == c.mask) ++runEnd;
       if (!batchVertices_.empty()) {
-        DrawBatch(batchTexture, batchClip);
+        DrawBatch(batchTexture, batchClip, batchBlend);
         ++calls;
       }
-      calls += DrawMasked(commands, at, runEnd);
+      calls += DrawMasked(commands, at, runEnd, region);
       at = runEnd - 1;
       continue;
     }
-    // SDL reads an empty clip as "no clip"; an empty mask shows nothing.
-    if (c.clip && (c.clip->w <= 0 || c.clip->h <= 0)) continue;
+    if (ShowsNothing(c, region)) continue;
     SDL_Texture* texture = NativeOf(c.texture);
     if (!texture) continue;
-    if (!batchVertices_.empty() && (texture != batchTexture || !SameClip(c.clip, batchClip))) {
-      DrawBatch(batchTexture, batchClip);
+    bool blend = !Opaque(c);
+    std::optional<SDL_Rect> clip = c.clip ? IntersectRects(*c.clip, region) : region;
+    if (!batchVertices_.empty() && (texture != batchTexture || blend != batchBlend || !SameClip(clip, batchClip))) {
+      DrawBatch(batchTexture, batchClip, batchBlend);
       ++calls;
     }
+    ++commandsDrawn_;
     batchTexture = texture;
-    batchClip = c.clip;
+    batchClip = clip;
+    batchBlend = blend;
     const int base = int(batchVertices_.size());
     for (const Vertex& v : c.vertices)
       batchVertices_.push_back({{v.position.x, v.position.y}, ToSdl(v.color), {v.uv.x, v.uv.y}});
@@ -328,7 +623,7 @@ int Renderer::DrawRange(const std::vector<DrawCommand>& commands, size_t first, 
     }
   }
   if (!batchVertices_.empty()) {
-    DrawBatch(batchTexture, batchClip);
+    DrawBatch(batchTexture, batchClip, batchBlend);
     ++calls;
   }
   return calls;
@@ -354,7 +649,8 @@ SDL_Texture* Renderer::MaskScratch(int w, int h) {
   return maskScratch_;
 }
 
-int Renderer::DrawMasked(const std::vector<DrawCommand>& commands, size_t first, size_t end) {
+int Renderer::DrawMasked(const std::vector<DrawCommand>& commands, size_t first, size_t end,
+                         const SDL_Rect& region) {
   const DrawMask& mask = *commands[first].mask;
   SDL_Rect viewport;
   SDL_RenderGetViewport(renderer_, &viewport);
@@ -369,7 +665,7 @@ int Renderer::DrawMasked(const std::vector<DrawCommand>& commands, size_t first,
     if (!std::exchange(warnedNoMasks_, true))
       Log::Warning("picture masks need blending the \"" + backend_ + "\" renderer lacks; drawing unmasked");
     if (shape) SDL_SetTextureBlendMode(shape, SDL_BLENDMODE_BLEND);
-    return DrawRange(commands, first, end, false);
+    return DrawRange(commands, first, end, region, false);
   }
   std::vector<SDL_Vertex> outline;
   outline.reserve(mask.vertices.size());
@@ -380,7 +676,7 @@ int Renderer::DrawMasked(const std::vector<DrawCommand>& commands, size_t first,
   SDL_RenderSetViewport(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
   SDL_RenderClear(renderer_);
-  int calls = DrawRange(commands, first, end, false);
+  int calls = DrawRange(commands, first, end, region, false);
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_RenderGeometry(renderer_, shape, outline.data(), int(outline.size()), mask.indices.data(),
                      int(mask.indices.size()));
@@ -398,8 +694,9 @@ int Renderer::DrawMasked(const std::vector<DrawCommand>& commands, size_t first,
   return calls + 2;
 }
 
-void Renderer::DrawBatch(SDL_Texture* texture, const std::optional<SDL_Rect>& clip) {
+void Renderer::DrawBatch(SDL_Texture* texture, const std::optional<SDL_Rect>& clip, bool blend) {
   SDL_RenderSetClipRect(renderer_, clip ? &*clip : nullptr);
+  SDL_SetTextureBlendMode(texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
   SDL_RenderGeometry(renderer_, texture, batchVertices_.data(), int(batchVertices_.size()), batchIndices_.data(),
                      int(batchIndices_.size()));
   batchVertices_.clear();
@@ -408,11 +705,20 @@ void Renderer::DrawBatch(SDL_Texture* texture, const std::optional<SDL_Rect>& cl
 
 Pixels Renderer::CaptureLastFrame() {
   if (!renderer_ || frames_ == 0) return {};
-  DrawFrame(lastFrame_, lastBackground_);
   SDL_Rect area = gameArea();
-  Pixels out{area.w, area.h, std::vector<uint8_t>(size_t(area.w) * area.h * 4)};
-  // With the viewport on the game area, a null rectangle reads exactly it.
-  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), area.w * 4) != 0) {
+  int w = area.w, h = area.h;
+  if (keepsBackBuffer_) {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetViewport(renderer_, &area);  // a null rectangle reads exactly the game area
+  } else if (!frame_ || SDL_QueryTexture(frame_, nullptr, nullptr, &w, &h) != 0) {
+    return {};
+  } else {
+    SDL_SetRenderTarget(renderer_, frame_);
+  }
+  Pixels out{w, h, std::vector<uint8_t>(size_t(w) * h * 4)};
+  int read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), w * 4);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  if (read != 0) {
     Log::Warning(std::string("cannot read the frame back: ") + SDL_GetError());
     return {};
   }

@@ -3,8 +3,10 @@
 // draw commands sorted and batched into SDL_RenderGeometry calls, the world's
 // sprites drawn through the main camera, and screenshots.
 //
-// Pixels: the game area is the part of the window the game draws into,
-// letterboxed to the 9:16 portrait reference (black bars fill the rest).
+// Pixels: the game area is the part of the window the game draws into. Any
+// portrait window from aspect 0.45 (tall phone) to 0.75 (4:3 tablet) is
+// filled; outside that range the area keeps the nearest aspect inside it and
+// black bars fill the rest.
 // Vertex positions and clip rectangles address the game area in pixels with
 // the origin at its top-left and y down, like a screenshot. The engine's
 // screen points (touches, Camera::WorldToScreenPoint) address the same area
@@ -77,8 +79,10 @@ struct WindowSettings {
   int width = 540, height = 960;  // window pixels
   bool headless = false;          // offscreen window, no display needed
   std::string title = "Cloudhop";
-  float aspect = 9.0f / 16.0f;    // game-area width/height; 0: the whole window
+  // Game-area width/height is kept within these; 0 for both: the whole window.
+  float minAspect = 0.45f, maxAspect = 0.75f;
   bool softwareRenderer = false;  // skip OpenGL (a fixed renderer for pixel tests)
+  bool frameInTexture = false;    // keep the frame in a texture as on graphics cards (tests)
 };
 
 class Renderer : public EngineSystem {
@@ -101,9 +105,27 @@ class Renderer : public EngineSystem {
 
   // Queue a command for this frame (during OnLayout or OnRender; the
   // renderer draws everything in its own OnRender, which runs last).
+  //
+  // The game area keeps its picture between frames. A frame
+  // whose commands, background, game area and textures are all as in the
+  // last drawn frame is not drawn again; otherwise only the regions where
+  // commands appeared, went or changed are drawn again (the whole area after
+  // a change of texture pixels, background or size, or of the order of what
+  // stayed). In each region, commands that show nothing there (fully
+  // transparent, or outside it or their clip) are dropped, and so is
+  // everything under the topmost opaque picture covering it; opaque
+  // pictures are drawn without blending.
   void Submit(DrawCommand command);
+  // Draws the next frame even if nothing changed (the window was uncovered, a benchmark).
+  void RedrawNextFrame() { redraw_ = true; }
+  // Of the last drawn frame: draw calls, and the commands drawn after dropping.
   int drawCallsLastFrame() const { return drawCalls_; }
+  int commandsDrawnLastFrame() const { return commandsDrawn_; }
+  // Frames drawn and presented, and frames left as they were.
   int64_t framesRendered() const { return frames_; }
+  int64_t framesUnchanged() const { return unchanged_; }
+  // The share of the game area (0..1) the last frame drew again; 0 when it was unchanged.
+  float redrawnShareLastFrame() const { return redrawnShare_; }
 
   // Size of the game area in pixels (what vertices and screen points address).
   Vec2 windowSize() const;
@@ -132,16 +154,27 @@ class Renderer : public EngineSystem {
  private:
   bool Open();
   bool CreateNativeRenderer();
-  void AppendSprites(Engine& engine, const Camera* camera, std::vector<DrawCommand>& out);
-  void RenderCameraTargets(Engine& engine);
-  int DrawFrame(const std::vector<DrawCommand>& commands, Color background);
-  int DrawCommands(const std::vector<DrawCommand>& commands);
-  // Batches commands [first, end); `masks` false draws them as if unmasked.
-  int DrawRange(const std::vector<DrawCommand>& commands, size_t first, size_t end, bool masks);
-  void DrawBatch(SDL_Texture* texture, const std::optional<SDL_Rect>& clip);
+  void AppendSprites(const Camera* camera, std::vector<DrawCommand>& out);
+  void RenderCameraTargets();
+  // The parts of the game area (pixels, origin top-left) whose picture differs
+  // from the last drawn frame; empty: nothing changed.
+  std::vector<SDL_Rect> Damage(Color background) const;
+  bool EnsureFrameTexture(int w, int h);
+  // Draws the regions of the frame again; returns the draw calls.
+  int DrawFrame(const std::vector<DrawCommand>& commands, Color background, const std::vector<SDL_Rect>& regions);
+  void Present();
+  // Draws into the current target, only inside `region`; returns the draw calls.
+  int DrawCommands(const std::vector<DrawCommand>& commands, const SDL_Rect& region);
+  // Batches commands [first, end) inside `region`; `masks` false draws them as if unmasked.
+  int DrawRange(const std::vector<DrawCommand>& commands, size_t first, size_t end, const SDL_Rect& region,
+                bool masks);
+  void DrawBatch(SDL_Texture* texture, const std::optional<SDL_Rect>& clip, bool blend);
   // Draws commands [first, end) of one mask; returns the draw calls made.
-  int DrawMasked(const std::vector<DrawCommand>& commands, size_t first, size_t end);
+  int DrawMasked(const std::vector<DrawCommand>& commands, size_t first, size_t end, const SDL_Rect& region);
   SDL_Texture* MaskScratch(int w, int h);
+  void WaitUntilDrawn();
+  bool RasterisesOnTheCpu() const;
+  static int OnWindowEvent(void* self, SDL_Event* event);
 
   WindowSettings settings_;
   std::string error_;
@@ -152,9 +185,20 @@ class Renderer : public EngineSystem {
 
   std::vector<DrawCommand> pending_;
   std::vector<DrawCommand> lastFrame_;
+  // The game area as last drawn. Frames change it only where they differ,
+  // and the screen shows a copy of it.
+  SDL_Texture* frame_ = nullptr;
+  bool keepsBackBuffer_ = false;  // the frame is kept in the back buffer itself (see RasterisesOnTheCpu)
   Color lastBackground_ = Color::Black();
+  SDL_Rect lastArea_{};
+  uint64_t lastTextureChanges_ = 0;
+  bool redraw_ = true;
   int drawCalls_ = 0;
+  int commandsDrawn_ = 0;
   int64_t frames_ = 0;
+  int64_t unchanged_ = 0;
+  float redrawnShare_ = 0;
+  void (*glFinish_)() = nullptr;  // headless OpenGL: each frame is finished before the next starts
 
   // One batch being gathered.
   std::vector<SDL_Vertex> batchVertices_;

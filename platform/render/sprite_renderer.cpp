@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/render/live_list.h"
+
 namespace engine {
 namespace {
 
@@ -17,7 +19,18 @@ SourceBox SourceOf(const SpriteRenderer& s) {
   return {0, 0, 0, 0};
 }
 
+std::vector<SpriteRenderer*>& AllSprites() {
+  static std::vector<SpriteRenderer*> all;
+  return all;
+}
+
 }  // namespace
+
+SpriteRenderer::SpriteRenderer() { AllSprites().push_back(this); }
+SpriteRenderer::SpriteRenderer(std::shared_ptr<Texture> tex) : texture(std::move(tex)) { AllSprites().push_back(this); }
+SpriteRenderer::~SpriteRenderer() { std::erase(AllSprites(), this); }
+
+std::vector<SpriteRenderer*> SpriteRenderer::Active() { return ActiveOfCurrentEngine(AllSprites()); }
 
 Vec2 SpriteRenderer::size() const {
   SourceBox src = SourceOf(*this);

@@ -10,6 +10,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/render/camera.h"
@@ -20,8 +21,11 @@ namespace engine {
 
 class SpriteRenderer : public Component {
  public:
-  SpriteRenderer() = default;
-  explicit SpriteRenderer(std::shared_ptr<Texture> tex) : texture(std::move(tex)) {}
+  SpriteRenderer();
+  explicit SpriteRenderer(std::shared_ptr<Texture> tex);
+  ~SpriteRenderer() override;
+  // The current engine's sprites active in the hierarchy, in creation order.
+  static std::vector<SpriteRenderer*> Active();
 
   std::shared_ptr<Texture> texture;
   std::optional<SDL_Rect> sourceRect;  // texture pixels, origin top-left (an atlas window)

@@ -75,7 +75,25 @@ SDL_Surface* DecodePng(std::string_view name) {
   return rgba;
 }
 
+bool AllOpaque(const SDL_Surface* surface) {
+  const auto* bytes = static_cast<const uint8_t*>(surface->pixels);
+  for (int y = 0; y < surface->h; ++y) {
+    const uint8_t* row = bytes + size_t(y) * surface->pitch;
+    for (int x = 0; x < surface->w; ++x)
+      if (row[x * 4 + 3] != 255) return false;
+  }
+  return true;
+}
+
+uint64_t& ContentChangeCount() {
+  static uint64_t count = 0;
+  return count;
+}
+
 }  // namespace
+
+uint64_t Texture::ContentChanges() { return ContentChangeCount(); }
+void Texture::NoteContentChange() { ++ContentChangeCount(); }
 
 uint32_t Pixels::At(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height) return 0;
@@ -96,6 +114,7 @@ std::shared_ptr<Texture> Texture::Make(SDL_Surface* rgbaSurface, std::string nam
   t->height_ = rgbaSurface->h;
   t->placeholder_ = placeholder;
   t->pixels_ = rgbaSurface;
+  t->opaque_ = AllOpaque(rgbaSurface);
   LiveTextures().push_back(t.get());
   return t;
 }
@@ -107,6 +126,8 @@ SDL_Texture* Texture::native() const {
   if (native_ && nativeOwner_ == target) return native_;
   // Still made by another renderer that lives on (released ones are null).
   if (native_) SDL_DestroyTexture(native_);
+  native_ = nullptr;
+  if (!EnsureCpuCopy()) return nullptr;
   native_ = SDL_CreateTexture(target, SDL_PIXELFORMAT_RGBA32,
                               renderTarget_ ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC, width_, height_);
   nativeOwner_ = native_ ? target : nullptr;
@@ -117,7 +138,27 @@ SDL_Texture* Texture::native() const {
   SDL_UpdateTexture(native_, nullptr, pixels_->pixels, pixels_->pitch);
   SDL_SetTextureBlendMode(native_, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(native_, SDL_ScaleModeLinear);
+  if (DropsCpuCopy()) {
+    SDL_FreeSurface(pixels_);
+    pixels_ = nullptr;
+  }
   return native_;
+}
+
+void Texture::KeepCpuCopy() {
+  keepCpuCopy_ = true;
+  EnsureCpuCopy();
+}
+
+bool Texture::EnsureCpuCopy() const {
+  if (pixels_) return true;
+  pixels_ = DecodePng(name_);
+  if (pixels_ && (pixels_->w != width_ || pixels_->h != height_)) {
+    SDL_FreeSurface(pixels_);
+    pixels_ = nullptr;
+  }
+  if (!pixels_) WarnOnce("reload:" + name_, "picture \"" + name_ + "\" cannot be read again");
+  return pixels_ != nullptr;
 }
 
 void Texture::ReleaseAllNative(SDL_Renderer* renderer) {
@@ -139,6 +180,7 @@ std::shared_ptr<Texture> Texture::Load(std::string_view resourceName) {
   SDL_Surface* rgba = DecodePng(resourceName);
   auto texture =
       rgba ? Make(rgba, std::string(resourceName), false) : Make(CheckerSurface(), std::string(resourceName), true);
+  texture->reloadable_ = rgba != nullptr;
   cache[std::string(resourceName)] = texture;
   return texture;
 }
@@ -184,8 +226,12 @@ std::shared_ptr<Texture> Texture::Placeholder() {
 }
 
 void Texture::Update(const uint8_t* rgba) {
+  if (!pixels_) pixels_ = NewRgbaSurface(width_, height_);
+  reloadable_ = false;  // the file no longer holds these pixels
   CopyInto(pixels_, rgba);
+  opaque_ = !renderTarget_ && AllOpaque(pixels_);
   if (native_) SDL_UpdateTexture(native_, nullptr, pixels_->pixels, pixels_->pitch);
+  NoteContentChange();
 }
 
 std::shared_ptr<Texture> Texture::CreateTarget(int w, int h, Color clear, std::string name) {
@@ -197,6 +243,7 @@ std::shared_ptr<Texture> Texture::CreateTarget(int w, int h, Color clear, std::s
   SDL_FillRect(s, nullptr, fill);
   auto t = Make(s, std::move(name), false);
   t->renderTarget_ = true;
+  t->opaque_ = false;  // what is drawn into it may be see-through
   return t;
 }
 
@@ -211,6 +258,10 @@ void Texture::SyncFromNative() const {
 }
 
 float Texture::AlphaAt(int x, int y) const {
+  if (!pixels_) {
+    keepCpuCopy_ = true;  // a hit test by alpha asks again soon: keep the copy from now on
+    if (!EnsureCpuCopy()) return 1.0f;  // unreadable: the whole picture takes touches
+  }
   x = std::clamp(x, 0, width_ - 1);
   y = std::clamp(y, 0, height_ - 1);
   const auto* row = static_cast<const uint8_t*>(pixels_->pixels) + size_t(y) * pixels_->pitch;
@@ -219,7 +270,13 @@ float Texture::AlphaAt(int x, int y) const {
 
 Pixels Texture::ReadPixels() const {
   if (renderTarget_) SyncFromNative();
-  return PixelsOf(pixels_);
+  if (!EnsureCpuCopy()) return {};
+  Pixels out = PixelsOf(pixels_);
+  if (DropsCpuCopy()) {
+    SDL_FreeSurface(pixels_);  // the renderer has its copy; the reader has its own
+    pixels_ = nullptr;
+  }
+  return out;
 }
 
 }  // namespace engine

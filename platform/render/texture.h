@@ -1,8 +1,11 @@
 #pragma once
 // Pictures for the renderer. Held by std::shared_ptr<Texture>; sizes are in
-// texture pixels. Every texture keeps a CPU copy of its pixels, so it can be
-// made before any renderer exists and survives a renderer being replaced
-// (tests make one per case); the renderer's copy is made when first drawn.
+// texture pixels. A texture can be made before any renderer exists and
+// survives a renderer being replaced (tests make one per case); the
+// renderer's copy is made when first drawn. Pictures loaded by name drop
+// their CPU copy once the renderer has its own and decode the file again
+// when a reader or a new renderer needs the pixels; every other texture
+// keeps its CPU copy.
 #include <SDL.h>
 
 #include <cstdint>
@@ -35,6 +38,17 @@ class Texture {
   int height() const { return height_; }
   const std::string& name() const { return name_; }
   bool isPlaceholder() const { return placeholder_; }
+  // Every pixel has full alpha (drawn without blending where nothing else is see-through).
+  bool opaque() const { return opaque_; }
+  // Whether the CPU copy is in memory now.
+  bool hasCpuCopy() const { return pixels_ != nullptr; }
+  // For readers that look at the pixels often (hit tests by alpha): the CPU
+  // copy stays in memory from now on.
+  void KeepCpuCopy();
+  // Counts every change of any texture's pixels after it was made (updates
+  // and drawing into render targets), so the renderer knows a frame is stale.
+  static uint64_t ContentChanges();
+  static void NoteContentChange();
   // The renderer's texture (nullptr while no renderer exists). Owned here.
   SDL_Texture* native() const;
 
@@ -78,10 +92,15 @@ class Texture {
   int width_ = 0, height_ = 0;
   bool placeholder_ = false;
   bool renderTarget_ = false;
+  bool opaque_ = false;
+  bool reloadable_ = false;  // loaded by name: the CPU copy can be decoded again
+  mutable bool keepCpuCopy_ = false;
+  bool DropsCpuCopy() const { return reloadable_ && !keepCpuCopy_ && native_; }
   mutable SDL_Texture* native_ = nullptr;
   mutable SDL_Renderer* nativeOwner_ = nullptr;
-  SDL_Surface* pixels_ = nullptr;  // the CPU copy (RGBA32), kept to rebuild native_
+  mutable SDL_Surface* pixels_ = nullptr;  // the CPU copy (RGBA32); null once dropped
   void SyncFromNative() const;
+  bool EnsureCpuCopy() const;
 };
 
 }  // namespace engine

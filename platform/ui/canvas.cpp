@@ -1,5 +1,6 @@
 #include "platform/ui/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/ui/events.h"
@@ -52,9 +53,9 @@ Vec3 Canvas::ScreenToWorld(Vec2 screen) const {
 float Canvas::ScaleFor(const CanvasSettings& s, Vec2 screen) {
   if (s.scaleMode == ScaleMode::ConstantPixelSize) return s.constantScaleFactor;
   if (s.referenceResolution.x <= 0 || s.referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
-  float logW = std::log2(screen.x / s.referenceResolution.x);
-  float logH = std::log2(screen.y / s.referenceResolution.y);
-  return std::exp2(Lerp(logW, logH, Clamp01(s.matchWidthOrHeight)));
+  float byWidth = screen.x / s.referenceResolution.x, byHeight = screen.y / s.referenceResolution.y;
+  if (s.screenMatchMode == ScreenMatchMode::Expand) return std::min(byWidth, byHeight);
+  return std::exp2(Lerp(std::log2(byWidth), std::log2(byHeight), Clamp01(s.matchWidthOrHeight)));
 }
 
 void Canvas::FitToScreen(Vec2 screen) {

@@ -3,7 +3,8 @@
 //
 // A root canvas (a Canvas with no canvas above it; keep it at the scene root)
 // sizes its RectTransform to the screen in canvas units and maps canvas units
-// to screen pixels: 1080 x 1920 reference units scaled to the screen. Under an
+// to screen pixels: 1080 x 1920 reference units scaled to the screen (see
+// ScreenMatchMode for screens of another shape). Under an
 // overlay canvas, world positions of UI objects are screen pixels (origin
 // bottom-left, y up); under a camera canvas with a camera they are world
 // units in front of that camera, so UI and sprites can be mixed.
@@ -25,12 +26,18 @@ namespace engine {
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+// ScaleWithScreenSize: Expand keeps the whole reference rectangle on screen,
+// matching the width on screens taller than 9:16 (phones: more canvas below
+// and above) and the height on wider ones (tablets: more canvas at the sides);
+// MatchWidthOrHeight blends the two by matchWidthOrHeight.
+enum class ScreenMatchMode { Expand, MatchWidthOrHeight };
 
 struct CanvasSettings {
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
   Vec2 referenceResolution{1080, 1920};
-  // 0: scale by width, 1: by height, between: a logarithmic blend.
+  ScreenMatchMode screenMatchMode = ScreenMatchMode::Expand;
+  // MatchWidthOrHeight: 0 scales by width, 1 by height, between: a logarithmic blend.
   float matchWidthOrHeight = 0.5f;
   float constantScaleFactor = 1;  // ConstantPixelSize: screen pixels per canvas unit
   int sortingOrder = 0;           // higher draws above and takes touches first

@@ -295,9 +295,9 @@ class SdlInputTest : public ::testing::Test {
 };
 
 TEST_F(SdlInputTest, WindowPixelsMapToTheGameArea) {
-  // The game area is 540 wide, 130 px in from the left.
-  EXPECT_EQ(InputSystem::WindowToScreen({130, 0}), Vec2(0, 960));
-  EXPECT_EQ(InputSystem::WindowToScreen({670, 960}), Vec2(540, 0));
+  // The window is wider than 4:3 portrait: the game area is 720 wide, 40 px in from the left.
+  EXPECT_EQ(InputSystem::WindowToScreen({40, 0}), Vec2(0, 960));
+  EXPECT_EQ(InputSystem::WindowToScreen({760, 960}), Vec2(720, 0));
   SDL_Event down{};
   down.type = SDL_MOUSEBUTTONDOWN;
   down.button.button = SDL_BUTTON_LEFT;
@@ -306,7 +306,7 @@ TEST_F(SdlInputTest, WindowPixelsMapToTheGameArea) {
   Push(down);
   engine.Step(kFrame);
   ASSERT_EQ(input->touchCount(), 1);
-  EXPECT_EQ(input->GetTouch(0).position, Vec2(270, 800));
+  EXPECT_EQ(input->GetTouch(0).position, Vec2(360, 800));
   EXPECT_TRUE(input->GetMouseButtonDown(0));
 
   SDL_Event finger{};
@@ -317,7 +317,7 @@ TEST_F(SdlInputTest, WindowPixelsMapToTheGameArea) {
   Push(finger);
   engine.Step(kFrame);
   ASSERT_EQ(input->touchCount(), 2);
-  EXPECT_EQ(input->GetTouch(1).position, Vec2(270, 720));
+  EXPECT_EQ(input->GetTouch(1).position, Vec2(360, 720));
   EXPECT_EQ(input->GetTouch(1).fingerId, 1) << "SDL's finger ids become small numbers";
 }
 

@@ -38,7 +38,7 @@ TEST(RendererTest, HeadlessRunsOnOpenGlAtTheAskedSize) {
 // The fallback draws the same picture, within a step or two per channel.
 TEST(RendererTest, SoftwareFallbackDrawsTheSamePicture) {
   auto draw = [](bool software, std::string* backend) {
-    HeadlessScene scene({.width = 600, .height = 960, .headless = true, .softwareRenderer = software});
+    HeadlessScene scene({.width = 780, .height = 960, .headless = true, .softwareRenderer = software});
     EXPECT_TRUE(scene.renderer->ok()) << scene.renderer->error();
     *backend = scene.renderer->backendName();
     auto* sprite = scene.AddSprite(TwoToneTexture(100, 100, kRed, kGreen), {0.5f, 1, 0});
@@ -58,10 +58,10 @@ TEST(RendererTest, SoftwareFallbackDrawsTheSamePicture) {
   EXPECT_EQ(swName, "software");
   ASSERT_EQ(sw.width, gl.width);
   ASSERT_EQ(sw.height, gl.height);
-  for (auto [x, y] : {std::pair{297, 396}, {339, 372}, {5, 5}, {20, 20}, {60, 20}, {500, 900}}) {
+  for (auto [x, y] : {std::pair{387, 396}, {429, 372}, {5, 5}, {20, 20}, {60, 20}, {500, 900}}) {
     EXPECT_TRUE(ColorNear(sw, x, y, gl.At(x, y) >> 8, 3)) << "at " << x << "," << y;
   }
-  EXPECT_TRUE(ColorNear(sw, 297, 396, 0xC71020, 6)) << "the red half, three quarters opaque";
+  EXPECT_TRUE(ColorNear(sw, 387, 396, 0xC71020, 6)) << "the red half, three quarters opaque";
   EXPECT_TRUE(ColorNear(sw, 20, 20, kBlue)) << "clip inside the letterboxed game area";
   EXPECT_TRUE(ColorNear(sw, 5, 5, kBackground));
 }
@@ -238,17 +238,17 @@ TEST(RendererTest, ManySpritesOfOneTextureAreOneDrawCall) {
   EXPECT_EQ(scene.renderer->drawCallsLastFrame(), 11) << "the first of them joins the batch before it";
 }
 
-// A window wider or taller than 9:16 letterboxes; everything keeps to the game area.
+// Portrait windows from aspect 0.45 to 0.75 are filled; wider or taller ones get
+// bars around the nearest filled shape. Everything keeps to the game area.
 TEST(RendererTest, LetterboxedWindowDrawsIntoTheGameArea) {
   struct Case {
     int w, h;
     SDL_Rect area;
   };
   const std::vector<Case> cases = {
-      {540, 960, {0, 0, 540, 960}},
-      {800, 960, {130, 0, 540, 960}},
-      {540, 1200, {0, 120, 540, 960}},
-      {1000, 1000, {218, 0, 563, 1000}},
+      {540, 960, {0, 0, 540, 960}},      {540, 1170, {0, 0, 540, 1170}},  {768, 1024, {0, 0, 768, 1024}},
+      {540, 1200, {0, 0, 540, 1200}},    {540, 1300, {0, 50, 540, 1200}}, {800, 960, {40, 0, 720, 960}},
+      {1000, 1000, {125, 0, 750, 1000}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
@@ -372,6 +372,37 @@ TEST_F(TextureLoadTest, MissingOrBrokenPictureIsThePlaceholderWithOneWarning) {
   LogCapture log;
   EXPECT_FALSE(Texture::LoadPixels("Cards/nothing").has_value());
   EXPECT_EQ(log.Count(LogLevel::Warning), 0) << "already warned about that name";
+}
+
+// A loaded picture the renderer holds needs no CPU copy; readers still get its
+// pixels, and a renderer made later still draws it.
+TEST_F(TextureLoadTest, DrawnPictureDropsItsCpuCopyYetStaysReadableAndDrawable) {
+  auto green = Texture::Load("Cards/green");
+  auto made = SolidTexture(4, 4, kRed);
+  EXPECT_TRUE(green->hasCpuCopy()) << "no renderer has it yet";
+  EXPECT_TRUE(green->opaque());
+  {
+    HeadlessScene scene;
+    ASSERT_TRUE(scene.renderer->ok()) << scene.renderer->error();
+    scene.AddSprite(green)->pixelsPerUnit = 1;
+    scene.AddSprite(made, {0, 3, 0})->pixelsPerUnit = 1;
+    EXPECT_TRUE(ColorNear(scene.Frame(), 270, 480, kGreen));
+    EXPECT_FALSE(green->hasCpuCopy());
+    EXPECT_TRUE(made->hasCpuCopy()) << "made from pixels: nothing to read it from again";
+    EXPECT_EQ(green->ReadPixels().At(7, 3), 0x00FF00FFu);
+    EXPECT_FALSE(green->hasCpuCopy()) << "the reader got its own copy";
+    EXPECT_EQ(green->AlphaAt(7, 3), 1.0f) << "a hit test by alpha reads the picture again";
+    EXPECT_TRUE(green->hasCpuCopy()) << "and keeps it for the next touch";
+    green->KeepCpuCopy();
+    EXPECT_TRUE(green->hasCpuCopy());
+  }
+  HeadlessScene later;
+  ASSERT_TRUE(later.renderer->ok()) << later.renderer->error();
+  auto again = Texture::Load("Cards/green");
+  EXPECT_EQ(again, green);
+  later.AddSprite(again)->pixelsPerUnit = 1;
+  EXPECT_TRUE(ColorNear(later.Frame(), 270, 480, kGreen));
+  EXPECT_TRUE(green->hasCpuCopy()) << "kept, as asked";
 }
 
 TEST_F(TextureLoadTest, PlaceholderIsDrawnWhereTheSpriteIs) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/ui/tests/ui_fixture.h"
 
 namespace engine {
@@ -206,23 +208,38 @@ TEST(RectTransform, ReparentingKeepsTheWorldPlaceThenFollowsTheNewParent) {
 TEST(Canvas, ScalesFromTheReferenceResolution) {
   struct Case {
     Vec2 screen;
-    float match;
+    std::optional<float> match;  // none: Expand
     float scale;
   };
   const Case cases[] = {
-      {{1080, 1920}, 0.5f, 1}, {{540, 960}, 0.5f, 0.5f},   {{2160, 3840}, 0, 2},
-      {{1080, 1080}, 0, 1},    {{1080, 1080}, 1, 0.5625f}, {{1080, 1080}, 0.5f, 0.75f},
+      {{1080, 1920}, std::nullopt, 1},
+      {{540, 960}, std::nullopt, 0.5f},
+      {{1080, 2340}, std::nullopt, 1},               // a tall phone: the width fits, more canvas below and above
+      {{1536, 2048}, std::nullopt, 2048 / 1920.0f},  // a tablet: the height fits, more canvas at the sides
+      {{1080, 1080}, std::nullopt, 0.5625f},
+      {{1080, 1920}, 0.5f, 1},
+      {{540, 960}, 0.5f, 0.5f},
+      {{2160, 3840}, 0, 2},
+      {{1080, 1080}, 0, 1},
+      {{1080, 1080}, 1, 0.5625f},
+      {{1080, 1080}, 0.5f, 0.75f},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.screen.x << "x" << c.screen.y << " match " << c.match);
+    SCOPED_TRACE(::testing::Message() << c.screen.x << "x" << c.screen.y << " match " << c.match.value_or(-1));
     UiScene s(c.screen);
-    s.canvas->matchWidthOrHeight = c.match;
+    if (c.match) {
+      s.canvas->screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
+      s.canvas->matchWidthOrHeight = *c.match;
+    }
     s.ui.LayoutNow();
     EXPECT_NEAR(s.canvas->scaleFactor(), c.scale, 1e-4f);
     Vec2 size = s.canvas->rectTransform().size();
     EXPECT_NEAR(size.x * c.scale, c.screen.x, 0.01f) << "the root rectangle covers the screen";
     EXPECT_NEAR(size.y * c.scale, c.screen.y, 0.01f);
     EXPECT_TRUE(RectNear(UiScene::ScreenRect(s.canvasObject), {0, 0, c.screen.x, c.screen.y}, 0.05f));
+    if (!c.match) {
+      EXPECT_TRUE(size.x >= 1080 - 0.01f && size.y >= 1920 - 0.01f) << "the reference fits inside";
+    }
   }
 }
 
