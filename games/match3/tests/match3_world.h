@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "games/match3/match3_container.h"
+#include "games/match3/match3_moves.h"
 #include "games/match3/match3_scene.h"
 #include "platform/input/testing.h"
 #include "services/minigame/testing.h"
@@ -47,20 +48,7 @@ class Match3World : public cloudhop::testing::MinigameWorld {
   }
 
   // The first swap of neighbours that would make a line, looked up on the rules' board.
-  std::optional<std::pair<Index, Index>> FindLine() {
-    match3::MatchBoard& b = board();
-    for (int r = 0; r < b.currentRowSize(); ++r)
-      for (int c = 0; c < b.columnSize(); ++c)
-        for (Index n : {Index{r, c + 1}, Index{r + 1, c}}) {
-          if (!b.Inside(n.row, n.column)) continue;
-          b.BlockSwap(r, c, n.row, n.column);
-          const bool line = b.GetMatchType(r, c) != match3::MatchType::None ||
-                            b.GetMatchType(n.row, n.column) != match3::MatchType::None;
-          b.BlockSwap(r, c, n.row, n.column);
-          if (line) return std::pair{Index{r, c}, n};
-        }
-    return std::nullopt;
-  }
+  std::optional<std::pair<Index, Index>> FindLine() { return match3::FirstLineSwap(board()); }
 
   // A finger drags the block at `from` onto the cell `to`.
   void DragCell(Index from, Index to, int finger = 0, float seconds = 0.25f) {

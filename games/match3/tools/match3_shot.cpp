@@ -8,29 +8,15 @@
 #include <string>
 
 #include "games/match3/match3_container.h"
+#include "games/match3/match3_moves.h"
 #include "games/match3/match3_scene.h"
 #include "services/minigame/shot.h"
 
 namespace {
 
+using cloudhop::match3::DragFirstLine;
 using cloudhop::match3::ItemType;
 using cloudhop::match3::MatchBoard;
-using cloudhop::match3::MatchType;
-
-// The first swap that makes a line, dragged as a finger would.
-bool DragFirstLine(MatchBoard& b) {
-  for (int r = 0; r < b.currentRowSize(); ++r)
-    for (int c = 0; c + 1 < b.columnSize(); ++c) {
-      b.BlockSwap(r, c, r, c + 1);
-      const bool line = b.GetMatchType(r, c) != MatchType::None || b.GetMatchType(r, c + 1) != MatchType::None;
-      b.BlockSwap(r, c, r, c + 1);
-      if (!line) continue;
-      b.OnBeginDrag(b.At(r, c), {0, 0});
-      b.OnDrag({200, 0});
-      return true;
-    }
-  return false;
-}
 
 void Combine(MatchBoard& b, ItemType first, ItemType second) {
   const int r = b.currentRowSize() / 2, c = b.columnSize() / 2 - 1;
