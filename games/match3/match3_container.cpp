@@ -34,6 +34,8 @@ engine::Ease EngineEase(match3::Ease e) {
   return engine::Ease::Linear;
 }
 
+constexpr float kPressedScale = 1.12f;
+
 template <class T>
 T Eased(const match3::Motion<T>& m, double now) {
   return m.from + (m.to - m.from) * engine::EaseValue(EngineEase(m.ease), m.Progress(now));
@@ -192,6 +194,7 @@ void MatchContainer::LoadGame(bool firstTimeLoading) {
     if (v.object) engine::Destroy(v.object.get());
   views_.clear();
   blockOf_.clear();
+  pressed_.clear();
   dragPointer_ = -1;
   board_->LoadGame(firstTimeLoading, parentWidth, s_.boardHeight);
   const match3::Layout& l = board_->layout();
@@ -250,7 +253,8 @@ void MatchContainer::DrawBlocks() {
     if (!v.object) continue;
     const match3::Block& b = *v.block;
     const Vec2 p = Eased(b.position, now);
-    const float scale = b.state() == match3::Block::State::Empty ? 0 : Eased(b.scale, now);
+    float scale = b.state() == match3::Block::State::Empty ? 0 : Eased(b.scale, now);
+    if (b.state() == match3::Block::State::Idle && Pressed(&b)) scale *= kPressedScale;
     kit::Rt(v.object.get()).SetAnchoredPosition(p);
     v.object->transform().SetLocalScale({scale, scale, 1});
     v.image->SetEnabled(b.shown && scale > 0);
@@ -359,6 +363,19 @@ void MatchContainer::SetComboBanner(int combo) {
 }
 
 // ---------------------------------------------------------------- input
+
+void MatchContainer::OnPointerDown(const engine::PointerEventData& e) {
+  auto found = blockOf_.find(e.pointerPressRaycast.object);
+  if (found != blockOf_.end()) pressed_[e.pointerId] = found->second;
+}
+
+void MatchContainer::OnPointerUp(const engine::PointerEventData& e) { pressed_.erase(e.pointerId); }
+
+bool MatchContainer::Pressed(const match3::Block* b) const {
+  for (const auto& [finger, block] : pressed_)
+    if (block == b) return true;
+  return false;
+}
 
 void MatchContainer::OnBeginDrag(const engine::PointerEventData& e) {
   if (!board_ || dragPointer_ >= 0) return;  // one finger moves blocks at a time

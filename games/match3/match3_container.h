@@ -131,6 +131,8 @@ struct MatchContainerSettings {
 };
 
 class MatchContainer : public engine::Behaviour,
+                       public engine::IPointerDownHandler,
+                       public engine::IPointerUpHandler,
                        public engine::IBeginDragHandler,
                        public engine::IDragHandler,
                        public engine::IEndDragHandler {
@@ -142,6 +144,9 @@ class MatchContainer : public engine::Behaviour,
   void LoadGame(bool firstTimeLoading);
   void GoToMainMenu();
 
+  // A block under a finger lifts a little until the finger goes: every touch shows.
+  void OnPointerDown(const engine::PointerEventData& e) override;
+  void OnPointerUp(const engine::PointerEventData& e) override;
   void OnBeginDrag(const engine::PointerEventData& e) override;
   void OnDrag(const engine::PointerEventData& e) override;
   void OnEndDrag(const engine::PointerEventData& e) override;
@@ -170,13 +175,15 @@ class MatchContainer : public engine::Behaviour,
   void Play(const match3::BoardEvent& e);
   void ShowEffect(const match3::BoardEvent& e);
   void SetComboBanner(int combo);
+  bool Pressed(const match3::Block* b) const;
   engine::Vec2 Cell(match3::Index i) const { return board_->layout().IndexToPosition(i); }
 
   MatchContainerSettings s_;
   std::unique_ptr<match3::MatchBoard> board_;
   std::vector<View> views_;
   std::unordered_map<const engine::GameObject*, match3::Block*> blockOf_;
-  int dragPointer_ = -1;  // the finger whose drag the board follows
+  int dragPointer_ = -1;                                   // the finger whose drag the board follows
+  std::unordered_map<int, const match3::Block*> pressed_;  // by finger
   int shownScore_ = -1;
   int lineSwaps_ = 0, combinationSwaps_ = 0, undoneSwaps_ = 0;
 };

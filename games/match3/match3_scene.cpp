@@ -76,7 +76,7 @@ GameObject* StarBurst(GameObject* parent, const std::string& name, const Art& ar
 }
 
 void FillEffectPool(EffectPool& pool, GameObject* container, std::shared_ptr<const Art> art) {
-  const Color flash = Color::Hex(0xFFF3B0), violet = Color::Hex(0xE4D6FF), coral = Color::Hex(0xFFD0C4);
+  const Color flash = kSun, violet = Color::Hex(0xB48CFF), coral = kCoral;
   auto beam = [art, flash](const char* name, float rotation) {
     return [art, flash, name, rotation](GameObject* parent) {
       return EffectCopy(parent, name, art->beam, flash, 0.35f, {0.15f, 0.6f}, {1, 1}, rotation);

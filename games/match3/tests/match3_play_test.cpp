@@ -64,6 +64,19 @@ TEST_F(Match3Play, SwapsWithoutLinesOrTooShortDragsChangeNothing) {
   EXPECT_EQ(container().undoneSwaps(), 1);
 }
 
+TEST_F(Match3Play, AFingerOnABlockLiftsItUntilItGoes) {
+  ASSERT_TRUE(Settle());
+  engine::GameObject* block = container().BlockObject(2, 2);
+  const engine::Vec2 at = OnScreen(*block);
+  input.InjectTouch(1, at, engine::TouchPhase::Began);
+  Frames(2);
+  EXPECT_GT(block->transform().localScale().x, 1.05f);
+  EXPECT_FLOAT_EQ(container().BlockObject(2, 3)->transform().localScale().x, 1);
+  input.InjectTouch(1, at, engine::TouchPhase::Ended);
+  Frames(2);
+  EXPECT_FLOAT_EQ(block->transform().localScale().x, 1);
+}
+
 struct CombinationCase {
   const char* name;
   ItemType first, second;
