@@ -73,10 +73,12 @@ void RunCombinationFrames(benchmark::State& state, bool draw) {
   Scene12 scene(draw);
   double worst = 0;
   bool running = false;
+  int combinations = 0;
   for (auto _ : state) {
     if (!running || scene.container->board().Settled()) {
       scene.StartCombination();
       running = true;
+      ++combinations;
     }
     const auto start = std::chrono::steady_clock::now();
     scene.e->Step(kFrame);
@@ -87,6 +89,7 @@ void RunCombinationFrames(benchmark::State& state, bool draw) {
   state.counters["rows"] = scene.container->board().currentRowSize();
   state.counters["columns"] = scene.container->board().columnSize();
   state.counters["worst_frame_ms"] = worst * 1000;
+  state.counters["combinations"] = combinations;
 }
 
 void BM_Match3SceneLogicFrame12RowsUltimateAndUltimate(benchmark::State& state) { RunCombinationFrames(state, false); }
