@@ -4,6 +4,7 @@
 // is written; a written game gives its own row (scene, tune and builder).
 #include "app/run_services.h"
 #include "games/labyrinth/labyrinth_scene.h"
+#include "games/match3/match3_scene.h"
 #include "games/pairs_of_cards/pairs_of_cards_scene.h"
 #include "games/piano/piano_scene.h"
 #include "platform/core/engine.h"
@@ -23,7 +24,7 @@ inline constexpr MinigameRow kMinigames[] = {
     {"Match", "Match", "MENU_GAME_MATCH", "sounds/music/match_objects"},
     {"Carriles", "CambioCarril", "MENU_GAME_CARRILES", "sounds/music/lane_change"},
     {"AirHockey", "AirHockey", "MENU_GAME_AIR_HOCKEY", "sounds/music/air_hockey"},
-    {"Match3", "Match3", "MENU_GAME_MATCH3", "sounds/music/match3"},
+    kMatch3Row,
     kPianoRow,
     {"CutTheFruits", "CutTheFruits", "MENU_GAME_CUT_THE_FRUITS", "sounds/music/cut_fruits"},
 };

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "games/match3/match3_board.h"
+#include "games/match3/match3_moves.h"
 
 namespace {
 
@@ -19,21 +20,6 @@ constexpr float kFrame = 1.0f / 60;
 
 void Run(MatchBoard& b, float seconds) {
   for (float t = 0; t < seconds; t += kFrame) b.Step(kFrame);
-}
-
-// The first swap that makes a line, dragged as a finger would.
-bool DragFirstLine(MatchBoard& b) {
-  for (int r = 0; r < b.currentRowSize(); ++r)
-    for (int c = 0; c + 1 < b.columnSize(); ++c) {
-      b.BlockSwap(r, c, r, c + 1);
-      const bool line = b.GetMatchType(r, c) != MatchType::None || b.GetMatchType(r, c + 1) != MatchType::None;
-      b.BlockSwap(r, c, r, c + 1);
-      if (!line) continue;
-      b.OnBeginDrag(b.At(r, c), {0, 0});
-      b.OnDrag({200, 0});
-      return true;
-    }
-  return false;
 }
 
 void Write(const MatchBoard& b, const std::string& assets, const std::string& out) {

@@ -1,0 +1,67 @@
+#pragma once
+// The real match-3 scene in the kit's test world, with what the tests need to
+// read the board and to move a finger on it.
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "games/match3/match3_container.h"
+#include "games/match3/match3_moves.h"
+#include "games/match3/match3_scene.h"
+#include "platform/input/testing.h"
+#include "services/minigame/testing.h"
+
+namespace cloudhop::match3_testing {
+
+using match3::Index;
+
+class Match3World : public cloudhop::testing::MinigameWorld {
+ public:
+  explicit Match3World(uint64_t seed = 5, std::optional<engine::Vec2> screen = std::nullopt) {
+    if (screen) ui.SetScreenSizeOverride(*screen);
+    e.random().Seed(seed);
+    minigame::RegisterRow(e, kMatch3Row);
+    e.LoadFirstScene(std::string(kMatch3Row.scene));
+    Frames(1);
+  }
+
+  MatchContainer& container() { return *e.FindObjectOfType<MatchContainer>(); }
+  match3::MatchBoard& board() { return container().board(); }
+  EffectPool& pool() { return *e.FindObjectOfType<EffectPool>(); }
+
+  bool Settled() {
+    return board().GameStarted() && board().Settled() && board().mState() == match3::MatchBoard::State::On;
+  }
+  bool Settle(float limit = 20) {
+    return Until([&] { return Settled(); }, limit);
+  }
+
+  // Where an object shows on the screen (its rectangle's middle, in screen pixels).
+  engine::Vec2 OnScreen(engine::GameObject& object) {
+    auto c = engine::EnsureRectTransform(object).GetWorldCorners();
+    return ScreenPoint((c[0] + c[2]) * 0.5f, object);
+  }
+  // The rectangle of an object in the world of its canvas: bottom-left and top-right corners.
+  static std::pair<engine::Vec2, engine::Vec2> WorldRect(engine::GameObject& object) {
+    auto c = engine::EnsureRectTransform(object).GetWorldCorners();
+    return {c[0].xy(), c[2].xy()};
+  }
+
+  // The first swap of neighbours that would make a line, looked up on the rules' board.
+  std::optional<std::pair<Index, Index>> FindLine() { return match3::FirstLineSwap(board()); }
+
+  // A finger drags the block at `from` onto the cell `to`.
+  void DragCell(Index from, Index to, int finger = 0, float seconds = 0.25f) {
+    const engine::Vec2 a = OnScreen(*container().BlockObject(from.row, from.column));
+    const engine::Vec2 b = OnScreen(*container().BlockObject(to.row, to.column));
+    engine::testing::Drag(e, a, b, seconds, finger, frame);
+  }
+
+ private:
+  static engine::Vec2 ScreenPoint(engine::Vec3 world, engine::GameObject& object) {
+    auto* canvas = object.GetComponentInParent<engine::Canvas>();
+    return canvas ? canvas->rootCanvas()->WorldToScreen(world) : world.xy();
+  }
+};
+
+}  // namespace cloudhop::match3_testing
