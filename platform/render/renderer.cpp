@@ -135,8 +135,7 @@ bool SameMask(const DrawMask* a, const DrawMask* b) {
 
 bool SameCommand(const DrawCommand& a, const DrawCommand& b) {
   return a.texture == b.texture && SameClip(a.clip, b.clip) && SameMask(a.mask.get(), b.mask.get()) &&
-         a.indices == b.indices &&
-         a.vertices.size() == b.vertices.size() &&
+         a.indices == b.indices && a.vertices.size() == b.vertices.size() &&
          std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(Vertex)) == 0;
 }
 
@@ -649,8 +648,7 @@ SDL_Texture* Renderer::MaskScratch(int w, int h) {
   return maskScratch_;
 }
 
-int Renderer::DrawMasked(const std::vector<DrawCommand>& commands, size_t first, size_t end,
-                         const SDL_Rect& region) {
+int Renderer::DrawMasked(const std::vector<DrawCommand>& commands, size_t first, size_t end, const SDL_Rect& region) {
   const DrawMask& mask = *commands[first].mask;
   SDL_Rect viewport;
   SDL_RenderGetViewport(renderer_, &viewport);

@@ -166,8 +166,7 @@ class Renderer : public EngineSystem {
   // Draws into the current target, only inside `region`; returns the draw calls.
   int DrawCommands(const std::vector<DrawCommand>& commands, const SDL_Rect& region);
   // Batches commands [first, end) inside `region`; `masks` false draws them as if unmasked.
-  int DrawRange(const std::vector<DrawCommand>& commands, size_t first, size_t end, const SDL_Rect& region,
-                bool masks);
+  int DrawRange(const std::vector<DrawCommand>& commands, size_t first, size_t end, const SDL_Rect& region, bool masks);
   void DrawBatch(SDL_Texture* texture, const std::optional<SDL_Rect>& clip, bool blend);
   // Draws commands [first, end) of one mask; returns the draw calls made.
   int DrawMasked(const std::vector<DrawCommand>& commands, size_t first, size_t end, const SDL_Rect& region);

@@ -259,7 +259,7 @@ void Texture::SyncFromNative() const {
 
 float Texture::AlphaAt(int x, int y) const {
   if (!pixels_) {
-    keepCpuCopy_ = true;  // a hit test by alpha asks again soon: keep the copy from now on
+    keepCpuCopy_ = true;                // a hit test by alpha asks again soon: keep the copy from now on
     if (!EnsureCpuCopy()) return 1.0f;  // unreadable: the whole picture takes touches
   }
   x = std::clamp(x, 0, width_ - 1);
