@@ -306,8 +306,12 @@ void CL_GameManager::BackButtonPress() {
       PressHomeButton();
       break;
     case CL_Layer::Tutorial:
-      // The back key closes the tutorial the way its button does, so the game goes on.
-      CloseTutorial();
+      // Over a paused round the back key resumes it; over the first visit's
+      // tutorial there is no round yet, and the child leaves.
+      if (minigame::IsFirstTime(PP_CambioCarril))
+        PressHomeButton();
+      else
+        CloseTutorial();
       break;
     case CL_Layer::Game:
       PressLevelSelectorButton();

@@ -255,34 +255,29 @@ TEST_F(LaneWorld, TheFirstTutorialCloseMarksItSeenAndStartsTheRound) {
   EXPECT_TRUE(manager->playing);
 }
 
-TEST_F(LaneWorld, TheBackKeyClosesTheTutorialOrGoesHome) {
-  struct Case {
-    const char* what;
-    bool firstVisit, openTutorial;
-    bool tutorialAfter, playingAfter;
-    int menuLoads;
-  };
-  const Case cases[] = {
-      {"first tutorial: back starts the round", true, true, false, true, 0},
-      {"help opened while playing: back resumes", false, true, false, true, 0},
-      {"playing: back goes home", false, false, false, true, 1},
-  };
-  for (const Case& c : cases) {
-    engine::Prefs::DeleteAll();
-    menuLoads = 0;
-    Open(0, !c.firstVisit);
-    if (!c.firstVisit) manager->LoadGame();
-    if (c.openTutorial) manager->OpenTutorial();
-    PressBack();
-    EXPECT_EQ(menuLoads, c.menuLoads) << c.what;
-    if (c.menuLoads) break;  // the scene is gone, and the manager with it
-    EXPECT_EQ(manager->Tutorial->activeSelf(), c.tutorialAfter) << c.what;
-    EXPECT_EQ(manager->playing, c.playingAfter) << c.what;
-    EXPECT_TRUE(manager->isGameRunning) << c.what;
-    manager->gameObject().SetActive(false);
-    engine::Destroy(&manager->gameObject());
-    Frames(1);
-  }
+TEST_F(LaneWorld, TheBackKeyOverAPausedRoundResumesIt) {
+  Open(0)->LoadGame();
+  manager->OpenTutorial();
+  ASSERT_FALSE(manager->isGameRunning);
+  PressBack();
+  EXPECT_EQ(menuLoads, 0);
+  EXPECT_FALSE(manager->Tutorial->activeSelf());
+  EXPECT_TRUE(manager->isGameRunning);
+  EXPECT_EQ(manager->activeLayer_, CL_Layer::Game);
+}
+
+// The scene goes with the menu's load, so each way home has a world of its own.
+TEST_F(LaneWorld, TheBackKeyOnTheRoadGoesHome) {
+  Open(0)->LoadGame();
+  PressBack();
+  EXPECT_EQ(menuLoads, 1);
+}
+
+TEST_F(LaneWorld, TheBackKeyOverTheFirstTutorialGoesHome) {
+  Open(0, false)->OpenTutorial();
+  PressBack();
+  EXPECT_EQ(menuLoads, 1);
+  EXPECT_EQ(engine::Prefs::GetInt(CL_GameManager::PP_CambioCarril, 0), 0);  // not seen: it shows again next time
 }
 
 }  // namespace
