@@ -93,6 +93,7 @@ void CL_GameManager::FixedUpdate() {
     engine::Transform& t = object->transform();
     const engine::Vec3 p = t.position();
     t.SetPosition({p.x, p.y - drop, p.z});
+    if (const bool near = p.y - drop < showBelowY; near != object->activeSelf()) object->SetActive(near);
     if (p.y - drop >= bottomY) continue;
     Remove(*object);
     engine::Destroy(object);
@@ -184,6 +185,7 @@ GameObject* CL_GameManager::Spawn(GameObject* lane, float height, bool obstacle)
   t.SetLocalScale({1, 1, 1});
   t.SetLocalPosition({0, height, 0});
   if (auto* item = object->GetComponent<CL_obstaculo>()) item->Setup(obstacle);
+  object->SetActive(t.position().y < showBelowY);
   lObjetos.emplace_back(object);
   return object;
 }

@@ -8,7 +8,7 @@
 // Units: lanes hold their objects at (0, height) in lane units; `laneUnit`
 // world units make one lane unit (the manager scales the lanes to it). Speeds
 // are world units per second; an object below world y `bottomY` has left the
-// road.
+// road. Objects above `showBelowY` stay hidden until they come near the screen.
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +41,7 @@ struct CL_GameManagerSettings {
   float distMin = 150, distMax = 250;
   float laneUnit = 0.01f;
   float bottomY = -6;
+  float showBelowY = 7;  // objects higher up wait hidden, out of the drawing and the layout
   engine::Handle<CL_player> playerIzq, playerDer;
   engine::Handle<engine::GameObject> lIzq_cIzq, lIzq_cDer, lDer_cIzq, lDer_cDer;
   engine::Prefab objElemento;  // with CL_obstaculo

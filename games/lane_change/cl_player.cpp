@@ -68,9 +68,12 @@ void CL_player::FixedUpdate() {
   CL_GameManager* manager = CL_GameManager_.get();
   if (!manager || !manager->playing) return;
   const Rect mine = WorldRect(gameObject());
+  const float reachY = mine.height;  // nothing further away along the road can touch
+  const float myY = mine.Center().y;
   for (const auto& handle : std::vector(manager->lObjetos)) {
     GameObject* other = handle.get();
     if (!other || !other->activeInHierarchy()) continue;
+    if (std::abs(other->transform().position().y - myY) > reachY + 1) continue;
     if (Touches(mine, WorldRect(*other), reach)) OnTriggerEnter(*other);
     if (!manager->playing) return;  // the round ended on this one
   }
