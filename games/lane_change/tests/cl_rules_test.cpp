@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,27 @@ TEST(CLLevels, PastTheFileTheGameMakesItsOwnLevel) {
     }
   }
   EXPECT_EQ(CLLevelFor({}, 0).numRecoger_, 100);  // no file at all still plays
+}
+
+TEST(CLLevels, TheShippedFileHasThirtyLevelsOrMoreGrowingSlowlyHarder) {
+  std::ifstream file(CL_LEVELS_FILE);
+  ASSERT_TRUE(file) << CL_LEVELS_FILE;
+  std::stringstream text;
+  text << file.rdbuf();
+  const std::string content = text.str();
+  const auto levels = ParseCLLevels(content);
+  ASSERT_GE(levels.size(), 30u);
+  EXPECT_EQ(static_cast<size_t>(std::count(content.begin(), content.end(), '\n')), levels.size() + 1)
+      << "every line after the header is playable";
+  for (size_t i = 0; i < levels.size(); ++i) {
+    EXPECT_EQ(levels[i].code_, std::to_string(i + 1)) << "code n is followed by the level at index n";
+    if (i == 0) continue;
+    EXPECT_GE(levels[i].numRecoger_, levels[i - 1].numRecoger_) << levels[i].code_;
+    EXPECT_GE(levels[i].numObstaculos_, levels[i - 1].numObstaculos_) << levels[i].code_;
+    EXPECT_GE(levels[i].velocidad_, levels[i - 1].velocidad_) << levels[i].code_;
+    EXPECT_LE(levels[i].numRecoger_ - levels[i - 1].numRecoger_, 2) << "slowly: " << levels[i].code_;
+  }
+  EXPECT_GT(levels.back().velocidad_, levels.front().velocidad_);
 }
 
 CL_Level Level(int coins, int obstacles, float speed) {
