@@ -68,6 +68,9 @@ void CL_GameManager::Awake() {
 void CL_GameManager::Start() {
   levelLoader_ = GetComponent<CL_LevelLoader>();
   if (!levelLoader_) levelLoader_ = gameObject().AddComponent<CL_LevelLoader>(levelsText);
+  // The goal shows from the start, also under a first visit's tutorial.
+  currentLevel_ = CLLevelFor(levelLoader_->levels_, CL_StaticInfo::LoadLvlNum());
+  if (objectiveText) objectiveText->text = std::to_string(currentLevel_.numRecoger_);
 }
 
 void CL_GameManager::Update() {

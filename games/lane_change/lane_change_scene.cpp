@@ -173,6 +173,10 @@ std::shared_ptr<const AnimationClip> TutorialDemo() {
                                             {1.3f, {1, 1, 1}},
                                             {3.6f, {1, 1, 1}}}));
   c->AddTrack(PropertyTrack::Active("Road/Stars", {{0, false}, {2.2f, true}, {3.0f, false}}));
+  // A ring where the fingertip touches the screen.
+  c->AddTrack(PropertyTrack::Active("Ripple", {{0, false}, {0.95f, true}, {1.35f, false}}));
+  c->AddTrack(
+      PropertyTrack::Scale("Ripple", {{0, {0.4f, 0.4f, 1}}, {0.95f, {0.4f, 0.4f, 1}}, {1.35f, {1.4f, 1.4f, 1}}}));
   return c;
 }
 
@@ -339,6 +343,9 @@ GameObject* MakeTutorial(GameObject* canvas, Handle<CL_GameManager> manager, con
   Picture(Placed("Runner", road, {0.5f, 0.5f}, {-110, -200}, {190, 190}), art.runner);
   GameObject* stars = Placed("Stars", road, {0.5f, 0.5f}, {110, -200}, {10, 10});
   AddParticles(stars, "Burst", Burst({"fx/star"}, 14, {kSun, Color::White()}), kTutorialOrder);
+  GameObject* ripple = Placed("Ripple", demo, {0.5f, 0.5f}, {262, -196}, {120, 120});
+  Picture(ripple, art.dot, Color(1, 1, 1, 0.7f));
+  ripple->SetActive(false);
   Picture(Placed("Hand", demo, {0.5f, 0.5f}, {330, -330}, {200, 200}), art.hand);
   demo->AddComponent<engine::Animation>(engine::AnimationSettings{.clips = {art.tutorialDemo}});
 
