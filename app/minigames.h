@@ -4,6 +4,7 @@
 // is written; a written game gives its own row (scene, tune and builder).
 #include "app/run_services.h"
 #include "games/labyrinth/labyrinth_scene.h"
+#include "games/lane_change/lane_change_scene.h"
 #include "games/match3/match3_scene.h"
 #include "games/pairs_of_cards/pairs_of_cards_scene.h"
 #include "games/piano/piano_scene.h"
@@ -22,7 +23,7 @@ inline constexpr MinigameRow kMinigames[] = {
     kLabyrinthRow,
     {"FindInImage", "FindInImage", "MENU_GAME_FIND_IN_IMAGE", "sounds/music/find_in_image"},
     {"Match", "Match", "MENU_GAME_MATCH", "sounds/music/match_objects"},
-    {"Carriles", "CambioCarril", "MENU_GAME_CARRILES", "sounds/music/lane_change"},
+    kLaneChangeRow,
     {"AirHockey", "AirHockey", "MENU_GAME_AIR_HOCKEY", "sounds/music/air_hockey"},
     kMatch3Row,
     kPianoRow,

@@ -1,0 +1,198 @@
+// The real lane-change scene played through the input system only: a bot
+// that taps the screen halves to catch coins and dodge obstacles, the first
+// visit's tutorial closed by its button, and a storm of fingers and back
+// presses that must leave the game playable.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "games/lane_change/cl_game_manager.h"
+#include "games/lane_change/cl_obstaculo.h"
+#include "games/lane_change/lane_change_scene.h"
+#include "platform/core/log.h"
+#include "platform/input/testing.h"
+#include "platform/prefs/prefs.h"
+#include "platform/render/camera.h"
+#include "services/minigame/testing.h"
+
+namespace cloudhop {
+namespace {
+
+using engine::GameObject;
+using engine::Vec2;
+
+// Without a renderer the screen is the 1080 x 1920 reference.
+constexpr Vec2 kLeftHalf{270, 900}, kRightHalf{810, 900};
+constexpr const char* kLevels =
+    "code,numRecoger,numObstaculos,diferentes,velocidad,formas\n"
+    "1,5,2,1,1,3\n"
+    "2,6,3,1,1.2,3\n";
+
+struct LanePlayWorld : ::testing::Test, testing::MinigameWorld {
+  uint64_t seed = 5;
+
+  void Open(bool tutorialSeen) {
+    engine::Log::SetEcho(false);
+    if (tutorialSeen) minigame::MarkSeen(CL_GameManager::PP_CambioCarril);
+    e.random().Seed(seed);
+    e.RegisterScene(std::string(kLaneChangeRow.scene),
+                    [this](engine::Scene&) { BuildLaneChangeScene(e, kLaneChangeRow, {.levelsText = kLevels}); });
+    e.LoadFirstScene(std::string(kLaneChangeRow.scene));
+    Frames(2);
+  }
+  ~LanePlayWorld() override { engine::Log::SetEcho(true); }
+
+  CL_GameManager* manager() { return CL_GameManager::Instance(); }
+
+  // A finger on a button of the camera's canvas, whose corners are world units.
+  bool Press(const char* name) {
+    GameObject* object = Object(name);
+    if (!object || !engine::Camera::main()) return false;
+    const Vec2 c = Centre(*object);
+    engine::testing::Tap(e, engine::Camera::main()->WorldToScreenPoint({c.x, c.y, 0}), 0, frame);
+    return true;
+  }
+
+  // The lane the bot wants: the next coin's, or away from the next obstacle.
+  std::optional<bool> WantedLane() {
+    CL_GameManager* m = manager();
+    const float runnerY = m->playerIzq->transform().position().y;
+    GameObject* next = nullptr;
+    for (const auto& h : m->lObjetos) {
+      if (!h) continue;
+      const float y = h->transform().position().y;
+      if (y < runnerY - 0.8f) continue;  // passed, and out of reach even while the runner slides
+      if (!next || y < next->transform().position().y) next = h.get();
+    }
+    if (!next) return std::nullopt;
+    const bool inLeft = next->transform().parent() == &m->lIzq_cIzq->transform();
+    const bool obstacle = next->GetComponent<CL_obstaculo>()->obstaculo_;
+    return obstacle ? !inLeft : inLeft;
+  }
+
+  // One decision: a tap on a screen half when the runner is in the wrong lane.
+  void Steer(int& taps) {
+    const auto wanted = WantedLane();
+    if (wanted && *wanted != manager()->playerIzq->carrilIzq) {
+      engine::testing::Tap(e, taps % 2 ? kRightHalf : kLeftHalf, taps % 3, frame);
+      ++taps;
+    } else {
+      Frames(1);
+    }
+  }
+};
+
+TEST_F(LanePlayWorld, ABotCatchesCoinsByChangingLanesAndWinsTheLevel) {
+  Open(true);
+  CL_GameManager* m = manager();
+  ASSERT_NE(m, nullptr);
+  ASSERT_TRUE(m->playing);
+  EXPECT_EQ(m->lObjetos.size(), 21u);
+  int taps = 0;
+  for (float t = 0; t < 40 && m->victories == 0; t += frame) Steer(taps);
+  ASSERT_EQ(m->victories, 1);
+  EXPECT_GT(taps, 0);
+  EXPECT_EQ(m->aciertosRecogidos, 5);  // won by its coins, not by an empty road
+  EXPECT_EQ(m->fallosRecogidos, 0);
+  EXPECT_EQ(e.Find("Coins")->GetComponent<engine::Text>()->text, "5");
+  // The celebration, then the same level again with new objects.
+  EXPECT_TRUE(Until([&] { return m->victoryEffect->activeSelf(); }, 2));
+  EXPECT_TRUE(Until([&] { return m->playing; }, 6));
+  EXPECT_EQ(m->lObjetos.size(), 21u);
+  EXPECT_EQ(m->aciertosRecogidos, 0);
+  Frames(2);
+  EXPECT_EQ(e.Find("Coins")->GetComponent<engine::Text>()->text, "0");
+}
+
+TEST_F(LanePlayWorld, SteeringIntoAnObstacleCountsItAndFlashesTheFrame) {
+  Open(true);
+  CL_GameManager* m = manager();
+  int taps = 0;
+  // The bot's choice turned round: it heads for obstacles and away from coins.
+  for (float t = 0; t < 40 && m->fallosRecogidos == 0; t += frame) {
+    const auto wanted = WantedLane();
+    if (wanted && *wanted == m->playerIzq->carrilIzq) {
+      engine::testing::Tap(e, kLeftHalf, 0, frame);
+      ++taps;
+    } else {
+      Frames(1);
+    }
+  }
+  ASSERT_EQ(m->fallosRecogidos, 1);
+  EXPECT_GT(m->frameRojo->color.a, 0.8f);
+  EXPECT_EQ(m->aciertosRecogidos, 0);
+}
+
+TEST_F(LanePlayWorld, TheFirstVisitShowsTheTutorialUntilItsButtonIsTapped) {
+  Open(false);
+  CL_GameManager* m = manager();
+  Frames(30);
+  ASSERT_NE(Object("Tutorial"), nullptr);
+  EXPECT_TRUE(m->lObjetos.empty());
+  engine::testing::Tap(e, kLeftHalf, 0, frame);  // the dim takes it: nothing to switch
+  EXPECT_TRUE(m->playerIzq->carrilIzq);
+  ASSERT_TRUE(Press("OkButton"));
+  Frames(2);
+  EXPECT_EQ(Object("Tutorial"), nullptr);
+  EXPECT_TRUE(m->playing);
+  EXPECT_EQ(engine::Prefs::GetInt(CL_GameManager::PP_CambioCarril, 0), 1);
+  // Help later pauses the round; its button resumes it.
+  ASSERT_TRUE(Press("Help"));
+  EXPECT_FALSE(m->isGameRunning);
+  Seconds(0.8f);  // the panel has popped in
+  ASSERT_TRUE(Press("OkButton"));
+  EXPECT_TRUE(m->isGameRunning);
+}
+
+TEST_F(LanePlayWorld, EveryTapIsAnsweredByTheLaneSound) {
+  Open(true);
+  CL_GameManager* m = manager();
+  engine::testing::Tap(e, kRightHalf, 0, frame);
+  EXPECT_EQ(Playing(m->changeCarril), 1);
+  EXPECT_FALSE(m->playerIzq->carrilIzq);
+  Seconds(0.3f);
+  EXPECT_NEAR(m->playerIzq->transform().position().x, m->lIzq_cDer->transform().position().x, 1e-3f);
+}
+
+TEST_F(LanePlayWorld, AStormOfFingersAndBackPressesLeavesItPlayable) {
+  for (uint64_t stormSeed : {1u, 2u, 3u}) {
+    seed = stormSeed;
+    Open(stormSeed != 2);
+    engine::RandomSource storm(stormSeed);
+    for (int i = 0; i < 300; ++i) {
+      if (menuLoads > 0) {  // home was reached: come back and go on
+        menuLoads = 0;
+        e.LoadScene(std::string(kLaneChangeRow.scene));
+        Frames(2);
+      }
+      const int fingers = storm.Range(1, 4);
+      for (int f = 0; f < fingers; ++f)
+        input.InjectTouch(f, {storm.Range(0.0f, 1080.0f), storm.Range(0.0f, 1920.0f)}, engine::TouchPhase::Began);
+      Frames(1);
+      for (int f = 0; f < fingers; ++f)
+        input.InjectTouch(f, {storm.Range(0.0f, 1080.0f), storm.Range(0.0f, 1920.0f)}, engine::TouchPhase::Ended);
+      Frames(storm.Range(1, 4));
+      if (storm.Range(0, 20) == 0) PressBack();
+    }
+    if (menuLoads > 0) {
+      e.LoadScene(std::string(kLaneChangeRow.scene));
+      Frames(2);
+    }
+    // Playable: the tutorial closes, and objects come down the road again.
+    if (Object("Tutorial")) {
+      ASSERT_TRUE(Press("OkButton"));
+    }
+    CL_GameManager* m = manager();
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(Until([&] { return m->playing && m->isGameRunning && !m->lObjetos.empty(); }, 8)) << stormSeed;
+    const float y = m->lObjetos.back()->transform().position().y;
+    Seconds(0.5f);
+    EXPECT_LT(m->lObjetos.back()->transform().position().y, y) << stormSeed;
+    engine::Prefs::DeleteAll();
+    menuLoads = 0;
+  }
+}
+
+}  // namespace
+}  // namespace cloudhop
