@@ -4,6 +4,7 @@
 // is written; a written game gives its own row (scene, tune and builder).
 #include "app/run_services.h"
 #include "games/labyrinth/labyrinth_scene.h"
+#include "games/match_objects/match_objects_scene.h"
 #include "games/pairs_of_cards/pairs_of_cards_scene.h"
 #include "games/piano/piano_scene.h"
 #include "platform/core/engine.h"
@@ -20,7 +21,7 @@ inline constexpr MinigameRow kMinigames[] = {
     {"RacingCars", "RacingCars", "MENU_GAME_RACING_CARS", "sounds/music/racing"},
     kLabyrinthRow,
     {"FindInImage", "FindInImage", "MENU_GAME_FIND_IN_IMAGE", "sounds/music/find_in_image"},
-    {"Match", "Match", "MENU_GAME_MATCH", "sounds/music/match_objects"},
+    kMatchObjectsRow,
     {"Carriles", "CambioCarril", "MENU_GAME_CARRILES", "sounds/music/lane_change"},
     {"AirHockey", "AirHockey", "MENU_GAME_AIR_HOCKEY", "sounds/music/air_hockey"},
     {"Match3", "Match3", "MENU_GAME_MATCH3", "sounds/music/match3"},
