@@ -78,24 +78,38 @@ TEST(M_SceneTest, RowsSlideRightLeftRightAndWrapAtBothEdges) {
   for (M_Object* o : objects) EXPECT_GE(wraps[o], 1) << "every object wrapped";
 }
 
-TEST(M_SceneTest, ADropStaysOnlyOnTheZoneOfItsKind) {
+// An object whose zone is one of the upper two, so the space above it is open.
+M_Object* ObjectOfAnUpperZone(MatchWorld& w) {
+  for (M_Object* o : w.Objects())
+    for (int i = 0; i < 2; ++i)
+      if (w.manager()->dropZones[static_cast<size_t>(i)]->dropType == o->objectType) return o;
+  return nullptr;
+}
+
+TEST(M_SceneTest, ADropStaysOnlyOnTheZoneOfItsKindAndWithinItsReach) {
   enum class Where { OwnZone, OtherZone, OpenSky, Tap };
+  // The reach is the zone's width / 200 world units: 500 / 200 x 192 = 480 screen points here.
   const struct {
     const char* what;
     Where where;
+    float above;  // screen points above the zone's centre
     bool kept;
   } cases[] = {
-      {"onto its own zone", Where::OwnZone, true},
-      {"onto another kind's zone", Where::OtherZone, false},
-      {"into the open sky above the rows", Where::OpenSky, false},
-      {"a tap without carrying", Where::Tap, false},
+      {"onto its own zone", Where::OwnZone, 0, true},
+      {"above its own zone, inside the reach", Where::OwnZone, 470, true},
+      {"above its own zone, beyond the reach", Where::OwnZone, 490, false},
+      {"onto another kind's zone", Where::OtherZone, 0, false},
+      {"into the open sky above the rows", Where::OpenSky, 0, false},
+      {"a tap without carrying", Where::Tap, 0, false},
   };
   for (const auto& c : cases) {
     MatchWorld w;
     ASSERT_TRUE(w.WaitForLevel()) << c.what;
-    M_Object* object = w.Objects().front();
+    M_Object* object = ObjectOfAnUpperZone(w);
+    ASSERT_NE(object, nullptr) << c.what;
     const engine::Handle<M_Object> handle = object;
     const engine::Handle<engine::GameObject> picture = object->movableObject;
+    const engine::AudioClipPtr chime = object->placementClip;
     M_DropZone* own = w.ZoneOf(object->objectType);
     M_DropZone* target = c.where == Where::OwnZone ? own : w.ZoneNotOf(object->objectType);
     const int heldBefore = w.Held(*target);
@@ -104,13 +118,15 @@ TEST(M_SceneTest, ADropStaysOnlyOnTheZoneOfItsKind) {
     else if (c.where == Where::OpenSky)
       w.Carry(*object, {540, 1750});
     else
-      w.CarryToZone(*object, *target);
+      w.Carry(*object, MatchWorld::ScreenOf(target->gameObject()) + engine::Vec2{0, c.above});
     w.Frames(1);
     ASSERT_TRUE(picture) << c.what << ": the picture stays in the game";
     EXPECT_EQ(!handle, c.kept) << c.what << ": a kept object leaves its row";
     EXPECT_EQ(w.Held(*target), heldBefore + (c.kept ? 1 : 0)) << c.what;
     EXPECT_EQ(w.Objects().size(), c.kept ? 11u : 12u) << c.what;
-    if (c.where == Where::OtherZone || c.where == Where::OpenSky) {
+    if (c.kept) {
+      EXPECT_EQ(w.Playing(chime), 1) << c.what << ": the chime of a right drop";
+    } else if (c.where != Where::Tap) {
       EXPECT_EQ(w.Playing(w.manager()->devolverGalletaClip), 1) << c.what << ": the boop of a picture sent back";
     }
     if (!c.kept) {
@@ -120,6 +136,29 @@ TEST(M_SceneTest, ADropStaysOnlyOnTheZoneOfItsKind) {
       EXPECT_NEAR(picture->transform().localScale().x, 1, 0.01f) << c.what << ": back to its size";
     }
   }
+}
+
+TEST(M_SceneTest, APicturePassingOverAZoneRecordsItAsTheLastEntered) {
+  MatchWorld w;
+  ASSERT_TRUE(w.WaitForLevel());
+  M_Object* object = w.Objects().front();
+  M_DropZone* over = w.manager()->dropZones[3].get();
+  ASSERT_EQ(object->lastEnteredDropzone.get(), w.manager()->dropZones[0].get()) << "the first zone to start with";
+  const engine::Vec2 from = MatchWorld::ScreenOf(*object->movableObject);
+  const engine::Vec2 via = MatchWorld::ScreenOf(over->gameObject());
+  w.input.InjectTouch(0, from, engine::TouchPhase::Began);
+  w.Frames(1);
+  for (int i = 1; i <= 10; ++i) {
+    w.input.InjectTouch(0, from + (via - from) * (static_cast<float>(i) / 10), engine::TouchPhase::Moved);
+    w.Frames(1);
+  }
+  w.input.InjectTouch(0, {540, 1750}, engine::TouchPhase::Moved);
+  w.Frames(2);
+  EXPECT_EQ(object->lastEnteredDropzone.get(), over);
+  EXPECT_EQ(object->dropZoneType, over->dropType);
+  w.input.InjectTouch(0, {540, 1750}, engine::TouchPhase::Ended);
+  w.Frames(1);
+  EXPECT_EQ(object->movableObject->parent(), &object->gameObject()) << "let go in the sky, it goes back";
 }
 
 TEST(M_SceneTest, ACarriedPictureGrowsAndDrawsAboveTheRest) {

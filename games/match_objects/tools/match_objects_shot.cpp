@@ -43,11 +43,11 @@ engine::GameObject* ZoneOf(M_Gamemanager& m, cloudhop::ObjectType type) {
   return nullptr;
 }
 
-// Sorts `count` objects into their zones (all of them with a negative count).
+// Sorts `count` objects into their zones, the last made first (all of them with a negative count).
 void Sort(ShotWorld& shot, int count) {
   M_Gamemanager* m = M_Gamemanager::Instance();
   for (int n = 0; m && n != count && !m->objectsSpawned.empty(); ++n) {
-    cloudhop::M_Object* o = m->objectsSpawned.front().get();
+    cloudhop::M_Object* o = m->objectsSpawned.back().get();
     if (!o || !o->movableObject) break;
     Drag(shot, ScreenOf(*o->movableObject), ScreenOf(*ZoneOf(*m, o->objectType)), false);
   }
