@@ -378,8 +378,10 @@ void BuildMatchObjectsScene(engine::Engine& e, const MinigameRow& row, const Mat
     if (target) target->GoToMainMenu();
   });
   Handle<TutorialHand> tutorial = hand;
+  // Its own canvas over the screen, so it stays above the opening, which covers the camera's canvas.
+  GameObject* topBar = &RootCanvas(e, "TopBarCanvas", kTopBarOrder)->gameObject();
   AddTopBar(
-      TopBarLayer(canvas, kTopBarOrder),
+      TopBarLayer(topBar, kTopBarOrder),
       [target] {
         if (target) target->GoToMainMenu();
       },

@@ -224,7 +224,7 @@ TEST(M_SceneTest, ALaterVisitShowsNoHandButHelpDoes) {
   MatchWorld w({.tutorialSeen = true});
   ASSERT_TRUE(w.WaitForLevel());
   EXPECT_EQ(w.Object("TutorialHand"), nullptr);
-  ASSERT_TRUE(w.TapButton("Help"));
+  ASSERT_TRUE(w.TapObject("Help"));
   w.Frames(1);
   EXPECT_NE(w.Object("TutorialHand"), nullptr) << "help shows the hand again";
 }
@@ -236,7 +236,7 @@ TEST(M_SceneTest, HomeAndTheBackKeyLeaveForTheMenu) {
     if (back)
       w.PressBack();
     else
-      ASSERT_TRUE(w.TapButton("Home"));
+      ASSERT_TRUE(w.TapObject("Home"));
     w.Frames(2);
     EXPECT_EQ(w.menuLoads, 1) << (back ? "back key" : "home button");
   }

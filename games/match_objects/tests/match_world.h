@@ -71,13 +71,6 @@ class MatchWorld : public cloudhop::testing::MinigameWorld {
     engine::testing::Drag(e, ScreenOf(*object.movableObject), to, seconds, finger, frame);
   }
   void CarryToZone(M_Object& object, M_DropZone& zone) { Carry(object, ScreenOf(zone.gameObject())); }
-  // A tap on a named button of the camera canvas; false when none shows.
-  bool TapButton(std::string_view name) {
-    engine::GameObject* object = Object(name);
-    if (!object) return false;
-    engine::testing::Tap(e, ScreenOf(*object), 0, frame);
-    return true;
-  }
   int Held(M_DropZone& zone) { return zone.Grid() ? zone.Grid()->transform().childCount() : -1; }
 
  private:
