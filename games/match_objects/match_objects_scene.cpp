@@ -292,9 +292,12 @@ std::vector<Handle<M_DropZone>> MakeZones(GameObject* canvas, const Art& art) {
     const float x = (i % 2 ? 1 : -1) * (kZoneSize.x + kZoneGap) / 2;
     const float y = kZoneBottom + kZoneSize.y / 2 + (i < 2 ? kZoneSize.y + kZoneGap : 0);
     GameObject* zone = Placed("DropZone" + std::to_string(i), canvas, {0.5f, 0}, {x, y}, kZoneSize);
-    Sliced(zone, art.panel, 60, 0.7f);
+    Sliced(zone, art.panel, 60, 0.7f)->raycastTarget = true;  // a touch on a zone wiggles its picture
     GameObject* ref = Placed("Reference", zone, {0, 0.5f}, {kZoneSize.y / 2 - 10, 0}, {250, 250});
     Image* refImage = Picture(ref, art.kinds.front().referenceSprite);
+    auto* answer = zone->AddComponent<TouchAnswer>();
+    answer->picture = ref;
+    answer->clip = art.pickUp;
     GameObject* well = Placed("Well", zone, {1, 0.5f}, {-135, 0}, {2 * kZoneCell + 24, 2 * kZoneCell + 24});
     Sliced(well, LoadCommonPictures().panel, 40, 0.4f)->color = Color::Hex(0xD8F1FF);
     GameObject* gridObject = Stretched("Grid", well, {0, 0}, {1, 1}, {12, 12}, {12, 12});

@@ -303,5 +303,24 @@ TEST(M_SceneTest, RandomFingersWithTheBackKeyGoHomeOnce) {
   }
 }
 
+TEST(M_SceneTest, MatchObjectGrowsFromNothingAndShrinksAwayOrStays) {
+  for (bool destroy : {true, false}) {
+    MatchWorld w;
+    engine::GameObject* o = engine::CreateUiObject("Grows", nullptr);
+    auto* grow = o->AddComponent<MatchObject>();
+    const engine::Handle<engine::GameObject> handle = o;
+    grow->Grow(0.4f);
+    EXPECT_EQ(o->transform().localScale().x, 0) << "it starts from nothing";
+    w.Seconds(0.5f);
+    EXPECT_NEAR(o->transform().localScale().x, 1, 0.001f);
+    grow->Shrink(0.3f, destroy);
+    w.Seconds(0.4f);
+    EXPECT_EQ(!handle, destroy) << (destroy ? "destroyed on shrinking" : "kept at nothing");
+    if (handle) {
+      EXPECT_NEAR(handle->transform().localScale().x, 0, 0.001f);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace cloudhop
