@@ -10,6 +10,7 @@
 #include "games/match_objects/match_objects_scene.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/camera.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "services/minigame/shot.h"
 
@@ -77,7 +78,11 @@ int main(int argc, char** argv) {
   M_Gamemanager* m = M_Gamemanager::Instance();
   if (!m || m->objectsSpawned.empty()) return 1;
   if (mode == "tutorial") {
-    shot.Seconds(1.1f);
+    // Half way through the hand's carry: a little after it picks the copy up.
+    engine::GameObject* ghost = shot.engine().Find("Ghost");
+    auto* image = ghost ? ghost->GetComponent<engine::Image>() : nullptr;
+    for (int i = 0; image && i < 300 && !image->enabled(); ++i) shot.engine().Step(kFrame);
+    shot.Seconds(0.75f);
   } else if (mode == "sorted") {
     Sort(shot, 6);
     shot.Seconds(0.5f);
