@@ -96,6 +96,17 @@ class TouchAnswer : public engine::Behaviour, public engine::IPointerDownHandler
   }
 };
 
+GameObject* MakeSparkles(GameObject* parent);
+
+// A touch on the open sky or grass sparkles where the finger lands.
+class SparkleAtTouch : public engine::Behaviour, public engine::IPointerDownHandler {
+ public:
+  void OnPointerDown(const engine::PointerEventData& e) override {
+    if (GameObject* sparkles = MakeSparkles(&gameObject()))
+      sparkles->transform().SetPosition({e.worldPosition.x, e.worldPosition.y, 0});
+  }
+};
+
 // Shows a level's pictures growing in.
 class GrowIn : public engine::Behaviour {
  protected:
@@ -360,7 +371,9 @@ void BuildMatchObjectsScene(engine::Engine& e, const MinigameRow& row, const Mat
 
   engine::Camera* camera = SceneCamera(e, Color::Hex(0x8FD3FF));
   GameObject* canvas = &RootCanvas(e, "Canvas", 0, camera)->gameObject();
-  Picture(Stretched("Background", canvas), art->background, Color::White(), false);
+  GameObject* background = Stretched("Background", canvas);
+  Picture(background, art->background, Color::White(), false)->raycastTarget = true;
+  background->AddComponent<SparkleAtTouch>();
 
   M_GamemanagerSettings s;
   s.spawnPoints = MakeRows(canvas, *art, s.numberOfRows);

@@ -303,6 +303,36 @@ TEST(M_SceneTest, RandomFingersWithTheBackKeyGoHomeOnce) {
   }
 }
 
+TEST(M_SceneTest, EveryTouchIsAnsweredWhereItLands) {
+  enum class On { Sky, Zone, Object };
+  for (On on : {On::Sky, On::Zone, On::Object}) {
+    MatchWorld w;
+    ASSERT_TRUE(w.WaitForLevel());
+    w.Seconds(0.5f);                       // the pictures have grown in
+    engine::GameObject* answer = nullptr;  // what moves
+    engine::Vec2 at{540, 1780};            // the sky between the buttons
+    if (on == On::Zone) {
+      answer = &w.manager()->dropZones[2]->transform().Find("Reference")->gameObject();
+      at = MatchWorld::ScreenOf(*answer);
+    } else if (on == On::Object) {
+      answer = w.Objects().front()->movableObject.get();
+      at = MatchWorld::ScreenOf(*answer);
+    }
+    w.input.InjectTouch(0, at, engine::TouchPhase::Began);
+    w.Frames(4);
+    if (on == On::Sky) {
+      EXPECT_NE(w.Object("Sparkles"), nullptr) << "sparkles where the finger lands";
+    } else {
+      EXPECT_GT(std::abs(answer->transform().localScale().x - 1), 0.01f) << "the picture bobs";
+    }
+    w.input.InjectTouch(0, at, engine::TouchPhase::Ended);
+    w.Seconds(0.5f);
+    if (answer) {
+      EXPECT_NEAR(answer->transform().localScale().x, 1, 0.01f) << "and settles back";
+    }
+  }
+}
+
 TEST(M_SceneTest, MatchObjectGrowsFromNothingAndShrinksAwayOrStays) {
   for (bool destroy : {true, false}) {
     MatchWorld w;
