@@ -6,6 +6,7 @@
 #include "games/labyrinth/labyrinth_scene.h"
 #include "games/lane_change/lane_change_scene.h"
 #include "games/match3/match3_scene.h"
+#include "games/match_objects/match_objects_scene.h"
 #include "games/pairs_of_cards/pairs_of_cards_scene.h"
 #include "games/piano/piano_scene.h"
 #include "platform/core/engine.h"
@@ -22,8 +23,10 @@ inline constexpr MinigameRow kMinigames[] = {
     {"RacingCars", "RacingCars", "MENU_GAME_RACING_CARS", "sounds/music/racing"},
     kLabyrinthRow,
     {"FindInImage", "FindInImage", "MENU_GAME_FIND_IN_IMAGE", "sounds/music/find_in_image"},
-    {"Match", "Match", "MENU_GAME_MATCH", "sounds/music/match_objects"},
     kLaneChangeRow,
+    kMatchObjectsRow,
+    {"Carriles", "CambioCarril", "MENU_GAME_CARRILES", "sounds/music/lane_change"},
+    {"Match", "Match", "MENU_GAME_MATCH", "sounds/music/match_objects"},
     {"AirHockey", "AirHockey", "MENU_GAME_AIR_HOCKEY", "sounds/music/air_hockey"},
     kMatch3Row,
     kPianoRow,
