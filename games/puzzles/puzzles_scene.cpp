@@ -36,11 +36,10 @@ constexpr int kFadeOrder = 20;
 constexpr int kTopBarOrder = 21;
 
 // World sorting below the pieces (which draw from 999 up).
-constexpr int kBackgroundOrder = -100, kBoardOrder = -60, kPaperOrder = -50, kSnapOrder = 5000;
+constexpr int kBackgroundOrder = -100, kPaperOrder = -50, kBoardOrder = -45, kSnapOrder = 5000;
 
-constexpr float kBarrierY = 3.3f;     // world units: a carried piece stays clear of the top bar
-constexpr float kBoardFrame = 1.12f;  // the frame picture around the puzzle's square
-constexpr float kDemoCell = 190;      // canvas units of a cell in the how-to-play panel
+constexpr float kBarrierY = 3.3f;  // world units: a carried piece stays clear of the top bar
+constexpr float kDemoCell = 190;   // canvas units of a cell in the how-to-play panel
 
 struct Art : CommonPictures {
   std::shared_ptr<Texture> sky, board, trophy;
@@ -240,10 +239,11 @@ GameWorld MakeGameWorld(engine::Engine& e, const Art& art) {
   GameObject* boardRoot = engine::CreateObject("Board", w.game);
   w.board = engine::CreateObject("Border", boardRoot);
   GameObject* frame = engine::CreateObject("Frame", w.board);
-  frame->transform().SetLocalScale({kBoardFrame, kBoardFrame, 1});
   WorldSprite(frame, art.board, kBoardOrder);
   w.paper = engine::CreateObject("BgPz", boardRoot);
-  WorldSprite(w.paper, Texture::White(), kPaperOrder)->color = kPaper;
+  auto* paper = WorldSprite(w.paper, Texture::White(), kPaperOrder);
+  paper->color = kPaper;
+  paper->pixelsPerUnit = 1 / 0.96f;  // inside the frame's rounded corners
   w.model = engine::CreateObject("ModelContainer", boardRoot);
   w.pieces = engine::CreateObject("PieceContainer", boardRoot);
   w.top = engine::CreateObject("TopLimit", w.game);

@@ -81,7 +81,7 @@ struct PZ_PieceManagerSettings {
   engine::PieceLook look;
   engine::Color shadowColor = engine::Color(0.17f, 0.18f, 0.26f, 0.35f);
   engine::Vec2 shadowOffset{0.05f, -0.07f};  // cells
-  engine::Color outlineColor = engine::Color(0.17f, 0.18f, 0.26f, 0.5f);
+  engine::Color outlineColor = engine::Color(0.17f, 0.18f, 0.26f, 0.08f);
   float hitAlpha = 0.3f;  // the picture's alpha a touch must land on
   engine::AudioClipPtr correctClip;
   engine::Prefab particulasCorrecto;
