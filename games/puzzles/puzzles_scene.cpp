@@ -384,8 +384,9 @@ GameObject* MakeFade(GameObject* canvas, const Art& art) {
 }  // namespace
 
 const std::vector<std::string>& PuzzlePictures() {
-  static const std::vector<std::string> names{"puzzles/farm",     "puzzles/sea",    "puzzles/space",
-                                              "puzzles/birthday", "puzzles/jungle", "puzzles/snowman"};
+  static const std::vector<std::string> names{
+      "puzzles/farm",   "puzzles/sea",       "puzzles/space", "puzzles/birthday", "puzzles/jungle", "puzzles/snowman",
+      "puzzles/garden", "puzzles/dinosaurs", "puzzles/town",  "puzzles/castle",   "puzzles/pond",   "puzzles/savanna"};
   return names;
 }
 
