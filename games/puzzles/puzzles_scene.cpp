@@ -44,7 +44,7 @@ constexpr float kDemoCell = 190;   // canvas units of a cell in the how-to-play 
 struct Art : CommonPictures {
   std::shared_ptr<Texture> sky, board, trophy;
   std::vector<PZ_Picture> pictures;
-  std::shared_ptr<const AnimationClip> fade, demo, win, winReset;
+  std::shared_ptr<const AnimationClip> demo, win, winReset;
   engine::AudioClipPtr pick, drop, snap, celebrate, cheer, jingle;
 };
 
@@ -116,14 +116,6 @@ class CoverView : public engine::Behaviour {
 
 // ---- animations ----
 
-std::shared_ptr<const AnimationClip> FadeClip() {
-  auto c = std::make_shared<AnimationClip>("PZ_Fade", 0.8f);
-  c->AddTrack(PropertyTrack::Alpha("", {{0, 0}, {0.3f, 1}, {0.45f, 1}, {0.8f, 0}}));
-  c->AddEvent(0.36f, "ChangeLayer");
-  c->AddEvent(0.8f, "Disable");
-  return c;
-}
-
 // The finished board swells and settles; the reset puts it back at rest.
 std::shared_ptr<const AnimationClip> WinClip() {
   auto c = std::make_shared<AnimationClip>("PZ_WinAnimation", 0.7f);
@@ -175,7 +167,6 @@ Art LoadArt(const PuzzlesSceneOptions& options) {
     auto shared = std::make_shared<const engine::Pixels>(std::move(*pixels));
     a.pictures.push_back({shared, Texture::FromPixels(*shared, name)});
   }
-  a.fade = FadeClip();
   a.demo = DemoClip();
   a.win = WinClip();
   a.winReset = WinResetClip();
@@ -370,13 +361,12 @@ TutorialLayer MakeTutorial(GameObject* canvas, const Art& art) {
   return {layer, button};
 }
 
-GameObject* MakeFade(GameObject* canvas, const Art& art) {
+// The sky-coloured cover between two puzzles; it takes every touch while it shows.
+GameObject* MakeFade(GameObject* canvas) {
   GameObject* fade = Stretched("FadeInOut", canvas);
   AddNestedCanvas(fade, kFadeOrder);
-  auto* image = fade->AddComponent<Image>(nullptr, Color(kSkyLight.r, kSkyLight.g, kSkyLight.b, 0));
-  image->raycastTarget = true;  // no touches while the screen changes
+  fade->AddComponent<Image>(nullptr, Color(kSkyLight.r, kSkyLight.g, kSkyLight.b, 0))->raycastTarget = true;
   fade->AddComponent<PZ_FadeFunctions>();
-  fade->AddComponent<engine::Animation>(engine::AnimationSettings{.clips = {art.fade}});
   fade->SetActive(false);
   return fade;
 }
@@ -405,7 +395,7 @@ void BuildPuzzlesScene(engine::Engine& e, const MinigameRow& row, const PuzzlesS
   GameObject* correct = MakeCorrectEffect(canvas);
   GameObject* celebration = MakeCelebration(canvas, *art);
   TutorialLayer tutorial = MakeTutorial(canvas, *art);
-  GameObject* fade = MakeFade(canvas, *art);
+  GameObject* fade = MakeFade(canvas);
 
   GameObject* managerObject = e.CreateObject("PuzzlesManager");
   PZ_PieceManagerSettings ps;

@@ -4,24 +4,34 @@
 
 namespace cloudhop {
 
-void PZ_FadeFunctions::Awake() {
-  OnMessage("ChangeLayer", [this] { ChangeLayer(); });
-  OnMessage("Disable", [this] { Disable(); });
+void PZ_FadeFunctions::OnEnable() { StartRoutine(Run()); }
+
+engine::Routine PZ_FadeFunctions::Run() {
+  for (float t = 0; t < coverSeconds; t += engine::Time::deltaTime()) {
+    SetCover(t / coverSeconds);
+    co_await engine::NextFrame();
+  }
+  SetCover(1);
+  ChangeLayer();
+  co_await engine::WaitSeconds(holdSeconds);
+  for (float t = 0; t < uncoverSeconds; t += engine::Time::deltaTime()) {
+    SetCover(1 - t / uncoverSeconds);
+    co_await engine::NextFrame();
+  }
+  Disable();
 }
 
 void PZ_FadeFunctions::ChangeLayer() {
   if (PZ_GameManager* manager = PZ_GameManager::Instance()) manager->ChangeLayerFromFade();
 }
 
-void PZ_FadeFunctions::Disable() { gameObject().SetActive(false); }
-
-engine::Color PZ_FadeFunctions::GetColor() const {
-  auto* image = GetComponent<engine::Image>();
-  return image ? image->color : engine::Color::Clear();
+void PZ_FadeFunctions::Disable() {
+  SetCover(0);
+  gameObject().SetActive(false);
 }
 
-void PZ_FadeFunctions::SetColor(engine::Color color) {
-  if (auto* image = GetComponent<engine::Image>()) image->color = color;
+void PZ_FadeFunctions::SetCover(float alpha) {
+  if (auto* image = GetComponent<engine::Image>()) image->color.a = alpha;
 }
 
 void PZ_TutorialScript::Awake() {

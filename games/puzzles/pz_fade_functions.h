@@ -1,28 +1,30 @@
 #pragma once
-// Animation-event receivers. The fade's "ChangeLayer" event (the screen is
-// covered) lets the manager build what comes next and its "Disable" event
-// (the end) hides the fade; the fade is also its image's colour for the
-// alpha track. The tutorial hand's "HandFingerDown" and "HandFingerUp"
-// events press and lift its finger.
+// The fade and the tutorial hand. Each showing of the fade covers the screen,
+// lets the manager build what comes next while it is covered (ChangeLayer),
+// uncovers it and hides itself (Disable). The tutorial hand's
+// "HandFingerDown" and "HandFingerUp" animation events press and lift its
+// finger.
 #include <memory>
 
-#include "platform/anim/color_target.h"
 #include "platform/core/engine.h"
 #include "platform/render/texture.h"
 #include "platform/ui/graphic.h"
 
 namespace cloudhop {
 
-class PZ_FadeFunctions : public engine::Behaviour, public engine::IColorTarget {
+class PZ_FadeFunctions : public engine::Behaviour {
  public:
+  float coverSeconds = 0.3f, holdSeconds = 0.15f, uncoverSeconds = 0.35f;
+
   void ChangeLayer();
   void Disable();
 
-  engine::Color GetColor() const override;
-  void SetColor(engine::Color color) override;
-
  protected:
-  void Awake() override;
+  void OnEnable() override;
+
+ private:
+  engine::Routine Run();
+  void SetCover(float alpha);
 };
 
 class PZ_TutorialScript : public engine::Behaviour {
