@@ -246,21 +246,25 @@ GameWorld MakeGameWorld(engine::Engine& e, const Art& art) {
 
 // ---- the canvas ----
 
+// Two poppers at the lower corners throw confetti up over the finished board.
 GameObject* MakeCorrectEffect(GameObject* canvas) {
   GameObject* o = Stretched("CorrectEffect", canvas);
   AddNestedCanvas(o, kEffectsOrder);
-  GameObject* confetti = Placed("Confetti", o, {0.5f, 1}, {0, 40}, {10, 10});
-  ParticleLook look{.pictures = {std::begin(kConfettiPictures), std::end(kConfettiPictures)},
-                    .burst = 14,
-                    .lifetime = {2.4f, 3.2f},
-                    .speed = {150, 650},
-                    .size = {34, 60},
-                    .spin = {-300, 300},
-                    .gravity = 196,
-                    .radius = 520,
-                    .angle = 25,
-                    .playOnEnable = true};
-  AddParticles(confetti, "Pieces", look, kEffectsOrder)->transform().SetLocalRotation(180);  // pointed down
+  for (float side : {-1.0f, 1.0f}) {
+    GameObject* popper = Placed(side < 0 ? "PopperLeft" : "PopperRight", o, {0.5f, 0}, {side * 430, 420}, {10, 10});
+    popper->transform().SetLocalRotation(side * 28);  // leaning in over the board
+    AddParticles(popper, "Confetti",
+                 {.pictures = {std::begin(kConfettiPictures), std::end(kConfettiPictures)},
+                  .burst = 9,
+                  .lifetime = {1.8f, 2.6f},
+                  .speed = {1300, 2100},
+                  .size = {30, 56},
+                  .gravity = 1700,
+                  .radius = 30,
+                  .angle = 22,
+                  .playOnEnable = true},
+                 kEffectsOrder);
+  }
   o->AddComponent<HideAfter>()->seconds = 3.4f;
   o->SetActive(false);
   return o;
