@@ -98,7 +98,8 @@ TEST_F(PuzzlesScene, TheFirstVisitShowsHowToPlayAndItsButtonStartsThePuzzle) {
   EXPECT_FALSE(Shown("Canvas/Tutorial"));
   EXPECT_EQ(engine::Prefs::GetInt("PZTUT"), 1) << "the tutorial is seen once";
   ASSERT_TRUE(WaitForPlay());
-  EXPECT_EQ(Pieces().pieceList_.size(), 9u);
+  ASSERT_EQ(Pieces().pieceList_.size(), 9u);
+  for (int i = 1; i <= 9; ++i) EXPECT_NE(e.Find("Game/Board/PieceContainer/Piece_" + std::to_string(i)), nullptr) << i;
 }
 
 TEST_F(PuzzlesScene, TheBotSolvesTwoThreeByThreePuzzlesAndSeesTheSmallThenTheBigCelebration) {
