@@ -39,7 +39,7 @@ constexpr int kTopBarOrder = 21;
 constexpr int kBackgroundOrder = -100, kPaperOrder = -50, kBoardOrder = -45, kSnapOrder = 5000;
 
 constexpr float kBarrierY = 3.3f;  // world units: a carried piece stays clear of the top bar
-constexpr float kDemoCell = 190;   // canvas units of a cell in the how-to-play panel
+constexpr float kDemoCell = 240;   // canvas units of a cell in the how-to-play panel
 
 struct Art : CommonPictures {
   std::shared_ptr<Texture> sky, board, trophy;
@@ -131,7 +131,7 @@ std::shared_ptr<const AnimationClip> WinResetClip() {
 }
 
 // The how-to-play demo: the hand picks the loose piece up under the board and lays it in its slot.
-constexpr Vec3 kDemoLoose{170, -300, 0}, kDemoHome{kDemoCell / 2, -kDemoCell / 2, 0};
+constexpr Vec3 kDemoLoose{280, -300, 0}, kDemoHome{kDemoCell / 2, -kDemoCell / 2, 0};
 constexpr Vec3 kFingertip{-20, 95, 0};  // from the hand's centre up to its finger
 
 std::shared_ptr<const AnimationClip> DemoClip() {

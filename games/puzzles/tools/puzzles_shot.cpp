@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   engine::Prefs::SetInt(cloudhop::PZ_StaticInfo::LevelKey(), level);
   engine::Prefs::SetInt(cloudhop::PZ_GameManager::PP_TUT, mode == "tutorial" ? 0 : 1);
   shot.Open(cloudhop::kPuzzlesRow);
-  shot.Seconds(mode == "assembled" ? 1.0f : mode == "tutorial" ? 1.5f : 3.0f);
+  shot.Seconds(mode == "assembled" ? 1.0f : mode == "tutorial" ? 0.7f : 3.0f);
   auto* manager = cloudhop::PZ_GameManager::Instance();
   if (manager && manager->pieceManager_ && (mode == "mid" || mode == "done")) {
     const size_t n = manager->pieceManager_->pieceList_.size();
