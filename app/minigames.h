@@ -9,6 +9,7 @@
 #include "games/match_objects/match_objects_scene.h"
 #include "games/pairs_of_cards/pairs_of_cards_scene.h"
 #include "games/piano/piano_scene.h"
+#include "games/puzzles/puzzles_scene.h"
 #include "platform/core/engine.h"
 #include "services/minigame/minigame_row.h"
 
@@ -18,7 +19,7 @@ inline constexpr MinigameRow kMinigames[] = {
     {"PlaneOperation", "PlaneOperations", "MENU_GAME_PLANE_OPERATION", "sounds/music/plane"},
     {"Paint", "PaintGame", "MENU_GAME_PAINT", "sounds/music/paint"},
     kPairsOfCardsRow,
-    {"Puzzle", "Puzzles", "MENU_GAME_PUZZLE", "sounds/music/puzzles"},
+    kPuzzlesRow,
     {"WoodenBlocks", "WoodenBlocks", "MENU_GAME_WOODEN_BLOCKS", "sounds/music/wooden_blocks"},
     {"RacingCars", "RacingCars", "MENU_GAME_RACING_CARS", "sounds/music/racing"},
     kLabyrinthRow,
