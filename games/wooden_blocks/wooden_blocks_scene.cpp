@@ -26,10 +26,11 @@ namespace {
 
 // Nested canvases over the camera canvas.
 constexpr int kBlocksOrder = 2;
-constexpr int kEffectsOrder = 4;
 constexpr int kHintOrder = 6;
 constexpr int kVictoryOrder = 10;
 constexpr int kTopBarOrder = 11;
+// The particle presets draw in screen space, so they live on an overlay canvas of their own.
+constexpr int kEffectsCanvasOrder = 12;
 
 // Reference units from the screen's centre: the board above, the blocks' start below.
 constexpr Vec2 kBoardAt{0, 250};
@@ -40,7 +41,8 @@ constexpr float kBlockSide = 320;
 
 // World units per second home: the block glides back where a child can follow it.
 constexpr float kHomeSpeed = 9;
-constexpr float kRestOffsetY = 0.03f;  // the block sits a little proud of its hole
+constexpr float kRestOffsetY = 0.03f;              // the block sits a little proud of its hole
+constexpr Vec3 kFingertipToHand{0.15f, -0.5f, 0};  // world units from the hand picture's fingertip to its centre
 
 struct Art : CommonPictures {
   std::shared_ptr<Texture> meadow, board, trophy;
@@ -107,6 +109,7 @@ class DragHint : public engine::Behaviour {
  public:
   Handle<WB_GameManager> manager;
   Handle<GameObject> hand;
+  Handle<Image> ghost;  // a pale copy of the block the hand carries
   bool showing = false;
 
   void Show() {
@@ -129,7 +132,8 @@ class DragHint : public engine::Behaviour {
     const bool shown = showing && block && !block->dragging && !block->locked && !block->found &&
                        block->startingPoint && block->targetPoint;
     if (hand) hand->SetActive(shown);
-    if (!shown) {
+    if (ghost) ghost->gameObject().SetActive(shown);
+    if (!shown || !hand || !ghost) {
       clock_ = 0;
       return;
     }
@@ -139,7 +143,11 @@ class DragHint : public engine::Behaviour {
     const float k = t < 0.5f ? 0 : t < 1.7f ? (1 - std::cos((t - 0.5f) / 1.2f * 3.14159265f)) / 2 : 1;
     const Vec3 from = block->startingPoint->transform().position();
     const Vec3 to = block->targetPoint->transform().position();
-    hand->transform().SetPosition(from + (to - from) * k + Vec3{0.25f, -0.45f, 0});
+    const Vec3 at = from + (to - from) * k;
+    if (block->animalImage && ghost->texture != block->animalImage->texture)
+      ghost->SetTexture(block->animalImage->texture);
+    ghost->transform().SetPosition(at);
+    hand->transform().SetPosition(at + kFingertipToHand);
   }
 
  private:
@@ -247,11 +255,34 @@ ParticleLook Stars(int count, engine::MinMax speed, engine::MinMax size) {
           .playOnEnable = true};
 }
 
-// The burst on a block that snaps into its hole; it goes when it has played.
-GameObject* SnapBurst(GameObject* parent) {
-  GameObject* o = Placed("SnapParticle", parent, {0.5f, 0.5f}, {0, 0}, {10, 10});
-  AddNestedCanvas(o, kEffectsOrder);
-  AddParticles(o, "Stars", Stars(14, {300, 700}, {30, 60}), kEffectsOrder);
+// The stars that burst where a block snaps, on the effects canvas.
+GameObject* SnapBurst(GameObject* effects) {
+  GameObject* o = Placed("SnapBurst", effects, {0.5f, 0.5f}, {0, 0}, {10, 10});
+  AddParticles(o, "Stars", Stars(16, {300, 800}, {34, 70}), kEffectsCanvasOrder);
+  o->SetActive(false);
+  return o;
+}
+
+// Made on a block as it snaps: plays the burst at the block's place on the
+// screen, and goes when the burst has played.
+class SnapSpark : public engine::Behaviour {
+ public:
+  Handle<GameObject> burst;
+
+ protected:
+  void Start() override {
+    const engine::Canvas* canvas = engine::FindCanvas(gameObject());
+    if (!burst || !canvas) return;
+    const Vec2 at = canvas->WorldToScreen(transform().position());
+    burst->transform().SetPosition({at.x, at.y, 0});  // overlay world points are screen points
+    burst->SetActive(false);
+    burst->SetActive(true);
+  }
+};
+
+GameObject* SnapParticle(GameObject* block, Handle<GameObject> burst) {
+  GameObject* o = Placed("SnapParticle", block, {0.5f, 0.5f}, {0, 0}, {10, 10});
+  o->AddComponent<SnapSpark>()->burst = std::move(burst);
   o->AddComponent<KillParticles>(KillParticlesSettings{.lifeTime_ = 1.5f});
   return o;
 }
@@ -262,7 +293,7 @@ GameObject* BoardStars(GameObject* parent) {
   ParticleLook look = Stars(40, {600, 1300}, {50, 100});
   look.lifetime = {0.9f, 1.6f};
   look.radius = 300;
-  AddParticles(o, "Stars", look, kEffectsOrder);
+  AddParticles(o, "Stars", look, kEffectsCanvasOrder);
   o->SetActive(false);
   return o;
 }
@@ -279,7 +310,7 @@ GameObject* Confetti(GameObject* parent) {
                     .radius = 520,
                     .angle = 25,
                     .playOnEnable = true};
-  AddParticles(o, "Pieces", look, kVictoryOrder)->transform().SetLocalRotation(180);  // pointed down
+  AddParticles(o, "Pieces", look, kEffectsCanvasOrder)->transform().SetLocalRotation(180);  // pointed down
   o->AddComponent<DisableInTime>(DisableInTimeSettings{.timeSeconds = 4.5f});
   o->SetActive(false);
   return o;
@@ -301,14 +332,14 @@ GameObject* Victory(GameObject* canvas, const Art& art) {
 
 // ---- templates ----
 
-GameObject* MakeBlock(GameObject* parent, const Art& art) {
+GameObject* MakeBlock(GameObject* parent, const Art& art, Handle<GameObject> burst) {
   GameObject* block = Placed("WoodBlock", parent, {0.5f, 0.5f}, {0, 0}, {kBlockSide, kBlockSide});
   GameObject* shadow = Stretched("Shadow", block);
   Rt(shadow).SetAnchoredPosition({16, -26});
   GameObject* border = Stretched("Border", block, {-0.06f, -0.06f}, {1.06f, 1.06f});
   GameObject* face = Stretched("Picture", block);
   WoodBlockMoveSettings s;
-  s.particle = [](GameObject* p) { return SnapBurst(p); };
+  s.particle = [burst](GameObject* p) { return SnapParticle(p, burst); };
   s.speed = kHomeSpeed;
   s.shadowMask = shadow;
   s.borderMask = border;
@@ -350,11 +381,13 @@ void BuildWoodenBlocksScene(engine::Engine& e, const MinigameRow& row) {
   GameObject* start = Placed("WoodStartPoint", canvas, {0.5f, 0.5f}, kStartAt, {kBlockSide, kBlockSide});
   AddNestedCanvas(start, kBlocksOrder);
 
-  GameObject* stars = BoardStars(canvas);
-  GameObject* confetti = Confetti(canvas);
   GameObject* victory = Victory(canvas, *art);
+  GameObject* effects = &RootCanvas(e, "Effects", kEffectsCanvasOrder)->gameObject();
+  GameObject* stars = BoardStars(effects);
+  GameObject* confetti = Confetti(effects);
+  Handle<GameObject> burst = SnapBurst(effects);
 
-  s.woodBlockPrefab = [art](GameObject* parent) { return MakeBlock(parent, *art); };
+  s.woodBlockPrefab = [art, burst](GameObject* parent) { return MakeBlock(parent, *art, burst); };
   s.WoodStartPoint = start;
   s.holeParent = board;
   s.particleSyste = {stars};
@@ -373,10 +406,13 @@ void BuildWoodenBlocksScene(engine::Engine& e, const MinigameRow& row) {
 
   GameObject* hintLayer = Stretched("Hint", canvas);
   AddNestedCanvas(hintLayer, kHintOrder);
+  auto* hint = hintLayer->AddComponent<DragHint>();
+  GameObject* ghost = Placed("Ghost", hintLayer, {0.5f, 0.5f}, {0, 0}, {kBlockSide, kBlockSide});
+  hint->ghost = Picture(ghost, nullptr, Color(1, 1, 1, 0.55f));
+  ghost->SetActive(false);
   GameObject* hand = Placed("Hand", hintLayer, {0.5f, 0.5f}, {0, 0}, {240, 240});
   Picture(hand, art->hand);
   hand->SetActive(false);
-  auto* hint = hintLayer->AddComponent<DragHint>();
   hint->manager = manager;
   hint->hand = hand;
   Handle<DragHint> hintTarget = hint;
