@@ -47,8 +47,16 @@ void WB_GameManager::OnDestroy() {
   if (!duplicate_ && InstanceSlot().get() == this) InstanceSlot().reset();
 }
 
-int WB_GameManager::ShapeCount() const {
-  return static_cast<int>(engine::Resources::ListFolder(shapesFolder, {".png"}).size());
+int WB_GameManager::ShapeCount() {
+  if (shapeCount_ < 0) shapeCount_ = static_cast<int>(engine::Resources::ListFolder(shapesFolder, {".png"}).size());
+  return shapeCount_;
+}
+
+// Pictures stay loaded once used: a new board then costs no decoding.
+std::shared_ptr<engine::Texture> WB_GameManager::Picture(const std::string& name) {
+  auto& picture = pictures_[name];
+  if (!picture) picture = engine::Texture::Load(name);
+  return picture;
 }
 
 // ---- a board ----
@@ -63,7 +71,7 @@ void WB_GameManager::LoadLevel() {
     return;
   }
   for (size_t i = 0; i < shapes.size() && i < holes.size(); ++i)
-    if (holes[i]) holes[i]->SetTexture(engine::Texture::Load(shapesFolder + "/b" + std::to_string(shapes[i])));
+    if (holes[i]) holes[i]->SetTexture(Picture(shapesFolder + "/b" + std::to_string(shapes[i])));
   for (size_t i = 0; i < shapes.size() && i < holes.size(); ++i) {
     GameObject* block = engine.Instantiate(woodBlockPrefab, WoodStartPoint.get());
     block->SetActive(false);
@@ -74,8 +82,7 @@ void WB_GameManager::LoadLevel() {
       if (auto* image = move->borderMask->GetComponent<engine::Image>()) image->SetEnabled(false);
     if (move->shadowMask)
       if (auto* image = move->shadowMask->GetComponent<engine::Image>()) image->SetEnabled(false);
-    if (move->animalImage)
-      move->animalImage->SetTexture(engine::Texture::Load(propsFolder + "/p" + std::to_string(shapes[i])));
+    if (move->animalImage) move->animalImage->SetTexture(Picture(propsFolder + "/p" + std::to_string(shapes[i])));
     move->targetPoint = holes[i] ? &holes[i]->gameObject() : nullptr;
     move->startingPoint = WoodStartPoint;
   }

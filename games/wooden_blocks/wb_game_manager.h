@@ -7,12 +7,15 @@
 // The scene invokes StartGame(), the menu button operations and
 // GoToMainMenu() (home button); the board's "Appear" animation reaches
 // SpawnBlock() and SocketSound() through its AnimationLauncher.
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "games/wooden_blocks/wood_block_move.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/engine.h"
+#include "platform/render/texture.h"
 #include "platform/ui/graphic.h"
 
 namespace cloudhop {
@@ -53,8 +56,8 @@ class WB_GameManager : public engine::Behaviour, public WB_GameManagerSettings {
   void LoadVictoryInSeconds();
   engine::Routine LoadAfterSeconds();
 
-  // Shape pictures in the folder (S): the holes draw from 1 .. S.
-  int ShapeCount() const;
+  // Shape pictures in the folder (S, counted once): the holes draw from 1 .. S.
+  int ShapeCount();
 
   // ---- state ----
   std::vector<engine::Handle<engine::GameObject>> woodBlocks;  // this board's blocks, in spawn order
@@ -71,7 +74,10 @@ class WB_GameManager : public engine::Behaviour, public WB_GameManagerSettings {
 
  private:
   void ShowAll(const std::vector<engine::Handle<engine::GameObject>>& objects, bool shown);
+  std::shared_ptr<engine::Texture> Picture(const std::string& name);
   bool duplicate_ = false;
+  int shapeCount_ = -1;
+  std::map<std::string, std::shared_ptr<engine::Texture>> pictures_;
 };
 
 // On the board: relays the "Appear" animation's events to the manager.
