@@ -298,19 +298,22 @@ GameObject* BoardStars(GameObject* parent) {
   return o;
 }
 
+// Two poppers at the bottom corners throw confetti up over the board.
 GameObject* Confetti(GameObject* parent) {
-  GameObject* o = Placed("Confetti", parent, {0.5f, 1}, {0, 40}, {10, 10});
-  ParticleLook look{.pictures = {std::begin(kConfettiPictures), std::end(kConfettiPictures)},
-                    .burst = 16,
-                    .lifetime = {2.6f, 3.6f},
-                    .speed = {150, 650},
-                    .size = {34, 60},
-                    .spin = {-300, 300},
-                    .gravity = 196,
-                    .radius = 520,
-                    .angle = 25,
-                    .playOnEnable = true};
-  AddParticles(o, "Pieces", look, kEffectsCanvasOrder)->transform().SetLocalRotation(180);  // pointed down
+  GameObject* o = Stretched("Confetti", parent);
+  for (float side : {-1.0f, 1.0f}) {
+    GameObject* popper = Placed(side < 0 ? "Left" : "Right", o, {0.5f, 0}, {side * 420, 100}, {10, 10});
+    ParticleLook look = Stars(18, {1500, 2300}, {34, 60});
+    look.pictures = {std::begin(kConfettiPictures), std::end(kConfettiPictures)};
+    look.color = {};
+    look.lifetime = {2.4f, 3.2f};
+    look.spin = {-400, 400};
+    look.gravity = 900;
+    look.shape = engine::EmitterShape::Cone;
+    look.radius = 30;
+    look.angle = 18;
+    AddParticles(popper, "Pieces", look, kEffectsCanvasOrder)->transform().SetLocalRotation(side * 22);  // inwards
+  }
   o->AddComponent<DisableInTime>(DisableInTimeSettings{.timeSeconds = 4.5f});
   o->SetActive(false);
   return o;
