@@ -280,6 +280,28 @@ class SnapSpark : public engine::Behaviour {
   }
 };
 
+// A few sparks wherever a finger lands on the meadow or the board.
+class TouchSparkle : public engine::Behaviour, public engine::IPointerDownHandler {
+ public:
+  Handle<GameObject> sparks;
+
+  void OnPointerDown(const engine::PointerEventData& e) override {
+    if (!sparks) return;
+    sparks->transform().SetPosition({e.position.x, e.position.y, 0});
+    sparks->SetActive(false);
+    sparks->SetActive(true);
+  }
+};
+
+GameObject* TapSparks(GameObject* effects) {
+  GameObject* o = Placed("TapSparks", effects, {0.5f, 0.5f}, {0, 0}, {10, 10});
+  ParticleLook look = Stars(7, {150, 380}, {24, 46});
+  look.radius = 12;
+  AddParticles(o, "Sparks", look, kEffectsCanvasOrder);
+  o->SetActive(false);
+  return o;
+}
+
 GameObject* SnapParticle(GameObject* block, Handle<GameObject> burst) {
   GameObject* o = Placed("SnapParticle", block, {0.5f, 0.5f}, {0, 0}, {10, 10});
   o->AddComponent<SnapSpark>()->burst = std::move(burst);
@@ -367,7 +389,8 @@ void BuildWoodenBlocksScene(engine::Engine& e, const MinigameRow& row) {
 
   engine::Camera* camera = SceneCamera(e, kSky);
   GameObject* canvas = &RootCanvas(e, "Canvas", 0, camera)->gameObject();
-  Picture(Stretched("Background", canvas), art->meadow, Color::White(), false);
+  GameObject* background = Stretched("Background", canvas);
+  Picture(background, art->meadow, Color::White(), false)->raycastTarget = true;
 
   GameObject* board = Placed("Tablero", canvas, {0.5f, 0.5f}, kBoardAt, {kBoardSide, kBoardSide});
   Picture(board, art->board);
@@ -389,6 +412,7 @@ void BuildWoodenBlocksScene(engine::Engine& e, const MinigameRow& row) {
   GameObject* stars = BoardStars(effects);
   GameObject* confetti = Confetti(effects);
   Handle<GameObject> burst = SnapBurst(effects);
+  background->AddComponent<TouchSparkle>()->sparks = TapSparks(effects);
 
   s.woodBlockPrefab = [art, burst](GameObject* parent) { return MakeBlock(parent, *art, burst); };
   s.WoodStartPoint = start;

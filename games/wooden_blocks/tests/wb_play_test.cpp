@@ -124,6 +124,35 @@ TEST_F(WoodenBlocksScene, LaterVisitsShowNoHand) {
   EXPECT_EQ(Object("Hand"), nullptr);
 }
 
+TEST_F(WoodenBlocksScene, EveryTouchIsAnswered) {
+  Open();
+  WoodBlockMove* block = NextBlock();
+  ASSERT_NE(block, nullptr);
+  const engine::AudioClipPtr pick = engine::AudioClips::Load("sounds/pick");
+  GameObject* effects = e.Find("Effects");
+  ASSERT_NE(effects, nullptr);
+  engine::Transform* found = effects->transform().Find("TapSparks");
+  ASSERT_NE(found, nullptr);
+  GameObject* sparks = &found->gameObject();
+  struct Case {
+    const char* what;
+    Vec2 at;
+    bool sparkles, picks;
+  } cases[] = {
+      {"meadow", {120, 260}, true, false},
+      {"board", ScreenOf(*manager->holeParent), true, false},
+      {"block", ScreenOf(block->gameObject()), false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sparks->SetActive(false);
+    const int picks = Playing(pick);
+    engine::testing::Tap(e, c.at, 0, frame);
+    EXPECT_EQ(sparks->activeSelf(), c.sparkles);
+    EXPECT_EQ(Playing(pick) > picks, c.picks);
+  }
+}
+
 // Up to four fingers pressing, moving and lifting at random over the whole
 // screen, with the back key somewhere in the middle for some seeds.
 void Storm(WoodenBlocksScene& w, engine::RandomSource& random, int frames, int backAt) {
@@ -157,9 +186,12 @@ TEST_F(WoodenBlocksScene, AStormOfFingersLeavesTheGamePlayable) {
   engine::RandomSource random(21);
   Storm(*this, random, 900, -1);
   ASSERT_EQ(menuLoads, 0);
-  // Whatever the storm did, the bot can fill the board it left.
-  while (manager->holesFound < 4 && !manager->isCelebrationTime) PlaceNext();
-  EXPECT_TRUE(manager->isCelebrationTime || manager->holesFound == 0);
+  // Whatever the storm did, the bot can fill the board it left (or the next one).
+  const int won = manager->roundsWin;
+  do {
+    PlaceNext();
+  } while (!manager->isCelebrationTime && !HasFatalFailure());
+  EXPECT_EQ(manager->roundsWin, won + 1);
 }
 
 struct WoodenBlocksStorm : WoodenBlocksScene, ::testing::WithParamInterface<uint64_t> {};
