@@ -10,6 +10,7 @@
 #include "games/pairs_of_cards/pairs_of_cards_scene.h"
 #include "games/piano/piano_scene.h"
 #include "games/puzzles/puzzles_scene.h"
+#include "games/wooden_blocks/wooden_blocks_scene.h"
 #include "platform/core/engine.h"
 #include "services/minigame/minigame_row.h"
 
@@ -20,7 +21,7 @@ inline constexpr MinigameRow kMinigames[] = {
     {"Paint", "PaintGame", "MENU_GAME_PAINT", "sounds/music/paint"},
     kPairsOfCardsRow,
     kPuzzlesRow,
-    {"WoodenBlocks", "WoodenBlocks", "MENU_GAME_WOODEN_BLOCKS", "sounds/music/wooden_blocks"},
+    kWoodenBlocksRow,
     {"RacingCars", "RacingCars", "MENU_GAME_RACING_CARS", "sounds/music/racing"},
     kLabyrinthRow,
     {"FindInImage", "FindInImage", "MENU_GAME_FIND_IN_IMAGE", "sounds/music/find_in_image"},
