@@ -87,6 +87,17 @@ engine::Image* Backdrop(engine::GameObject* parent, std::shared_ptr<engine::Text
   return image;
 }
 
+engine::Rect ScreenRect(engine::GameObject* object) {
+  const engine::Canvas* canvas = engine::FindCanvas(*object);
+  engine::Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+  for (engine::Vec3 corner : Rt(object).GetWorldCorners()) {
+    const engine::Vec2 p = canvas ? canvas->WorldToScreen(corner) : corner.xy();
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+  }
+  return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
 engine::Text* Label(engine::GameObject* object, std::string text, float size, engine::Color color, bool bold) {
   engine::TextSettings settings;
   settings.fontSize = size;

@@ -71,6 +71,9 @@ class CoverPicture : public engine::Behaviour {
 // picture reaches every edge and keeps its shape, cropped, never stretched.
 engine::Image* Backdrop(engine::GameObject* parent, std::shared_ptr<engine::Texture> texture,
                         engine::Vec2 focus = {0.5f, 0}, engine::Vec2 insetMin = {}, engine::Vec2 insetMax = {});
+// Where `object`'s rectangle lies on screen, in engine pixels (origin
+// bottom-left), through its canvas: the bounds of its corners.
+engine::Rect ScreenRect(engine::GameObject* object);
 // A centred label.
 engine::Text* Label(engine::GameObject* object, std::string text, float size, engine::Color color = palette::kInk,
                     bool bold = true);
