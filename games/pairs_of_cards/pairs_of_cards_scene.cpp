@@ -413,7 +413,7 @@ struct GameLayer {
 GameLayer MakeGame(GameObject* canvas, const Art& art) {
   GameLayer g{};
   g.layer = Stretched("Game", canvas);
-  Backdrop(g.layer, art.meadow, {0.5f, 0}, {}, {0, kSkyAbove});
+  Backdrop(g.layer, art.meadow, {0, 0}, {}, {0, kSkyAbove});  // a narrow screen loses the right, not the sun
 
   GameObject* shaker = Stretched("CameraShake", g.layer);
   g.shake = shaker->AddComponent<engine::Animator>(engine::AnimatorSettings{.controller = art.shake});

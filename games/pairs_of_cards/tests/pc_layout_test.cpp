@@ -44,7 +44,7 @@ TEST(PC_LayoutTest, TheMeadowFillsEveryShapeRoundAndItsSunStaysClearOfHome) {
     const float radius = kSunRadius * testing::PictureScale(meadow);
     const engine::Rect home = kit::ScreenRect(w.engine().Find("Canvas/TopBar/Home"));
     EXPECT_LT(sun.y + radius, home.y) << "the sun's top is below the home button";
-    EXPECT_GT(sun.x, 0) << "at least half the sun is on screen";
+    EXPECT_GE(sun.x - radius, 0) << "the whole sun is on screen";
   }
 }
 
