@@ -530,7 +530,7 @@ void BuildLabyrinthScene(engine::Engine& e, const MinigameRow& row) {
 
   engine::Camera* camera = SceneCamera(e, kSky);
   GameObject* canvas = &RootCanvas(e, "Canvas", 0, camera)->gameObject();
-  Picture(Stretched("Background", canvas), art->garden, Color::White(), false);
+  Backdrop(canvas, art->garden);
   GameObject* grid = MakeGrid(canvas, *art);
 
   GameObject* debug = Placed("Debug", canvas, {0.5f, 1}, {0, -60}, {400, 60});

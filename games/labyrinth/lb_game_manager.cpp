@@ -187,7 +187,7 @@ void LB_GameManager::LoadGame() {
   // The canvas and grid must have their sizes for this screen before they are measured.
   engine::UiSystem::Ensure(engine).LayoutNow();
   engine::RectTransform& grid = glg->rectTransform();
-  width = canvasRect->rect().width - grid.offsetMin().x + grid.offsetMax().x - 2 * glg->padding.left;
+  width = grid.rect().width - glg->padding.left - glg->padding.right;
   height = grid.rect().height - glg->padding.top - glg->padding.bottom;
 
   startingColums = ColumnCount(width, height, rows);

@@ -22,7 +22,7 @@ namespace cloudhop {
 
 struct LB_GameManagerSettings {
   engine::Handle<engine::GridLayoutGroup> glg;       // the grid: parent and layout of the cells
-  engine::Handle<engine::RectTransform> canvasRect;  // whose width bounds the grid
+  engine::Handle<engine::RectTransform> canvasRect;  // the canvas the grid is laid on
   engine::Prefab cellPF;                             // one cell, with LB_Cell
   engine::Prefab bola;  // the ball: LB_BallController, an Animator in its children, a trail
   int startingRows = 6;

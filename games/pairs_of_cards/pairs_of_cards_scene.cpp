@@ -37,6 +37,12 @@ constexpr int kTopBarOrder = kIntroLayerOrder + 1;  // above the opening, below 
 // shows them this much larger, so even 14 cards stay big enough for a finger.
 constexpr float kBoardScale = 2.8f;
 constexpr float kBoardTop = 330, kBoardBottom = 90;  // reference units kept free above and below
+constexpr float kBoardSide = 40;
+constexpr float kStarBarWidth = 540, kStarBarHeight = 150, kStarSize = 92, kStarPitch = 115;
+// The meadow starts this far below the top, its sky carried on by the
+// camera's colour, so its sun sits clear of the home button.
+constexpr float kSkyAbove = 140;
+constexpr Color kSkyTop = Color::Hex(0x8FD3FF);  // the meadow's sky at its top edge
 
 constexpr float kTurnSeconds = 0.24f;  // a card turning over, its picture changing half way
 constexpr float kMusicVolume = 0.5f;
@@ -156,6 +162,24 @@ class RoundStars : public engine::Behaviour {
   std::vector<bool> lit_;
   Handle<PC_Card> dealt_;  // the first card of the deal last seen
   int dealtRound_ = 1;
+};
+
+// Keeps the board, drawn `localScale` times larger, over the whole of its
+// parent: the grid gets the room the screen's shape gives.
+class ScaledBoard : public engine::Behaviour {
+ protected:
+  void Start() override { Fit(); }
+  void LateUpdate() override { Fit(); }
+
+ private:
+  void Fit() {
+    RectTransform& rt = Rt(&gameObject());
+    const float scale = rt.localScale().x;
+    const engine::Rect parent = rt.parentRect();
+    if (scale <= 0 || parent.width <= 0) return;
+    const Vec2 size{parent.width / scale, parent.height / scale};
+    if (rt.sizeDelta() != size) rt.SetSizeDelta(size);
+  }
 };
 
 // A gentle boop when a wrong pair shakes the board.
@@ -389,16 +413,16 @@ struct GameLayer {
 GameLayer MakeGame(GameObject* canvas, const Art& art) {
   GameLayer g{};
   g.layer = Stretched("Game", canvas);
-  Picture(Stretched("Background", g.layer), art.meadow, Color::White(), false);
+  Backdrop(g.layer, art.meadow, {0, 0}, {}, {0, kSkyAbove});  // a narrow screen loses the right, not the sun
 
   GameObject* shaker = Stretched("CameraShake", g.layer);
   g.shake = shaker->AddComponent<engine::Animator>(engine::AnimatorSettings{.controller = art.shake});
   shaker->AddComponent<ShakeSound>()->clip = art.boop;
 
-  GameObject* area = Stretched("PlayArea", shaker, {0, 0}, {1, 1}, {40, kBoardBottom}, {40, kBoardTop});
-  GameObject* board = Placed("Board", area, {0.5f, 0.5f}, {0, 0},
-                             {1000 / kBoardScale, (1920 - kBoardTop - kBoardBottom) / kBoardScale});
+  GameObject* area = Stretched("PlayArea", shaker, {0, 0}, {1, 1}, {kBoardSide, kBoardBottom}, {kBoardSide, kBoardTop});
+  GameObject* board = Placed("Board", area, {0.5f, 0.5f}, {0, 0}, {});
   board->transform().SetLocalScale({kBoardScale, kBoardScale, 1});
+  board->AddComponent<ScaledBoard>();
   GameObject* cardsParent = Stretched("Cards", board);
   g.container = Stretched("CardContainer", cardsParent);
   auto* grid = g.container->AddComponent<engine::GridLayoutGroup>();
@@ -413,12 +437,17 @@ GameLayer MakeGame(GameObject* canvas, const Art& art) {
 }
 
 GameObject* MakeRoundStars(GameObject* layer, PC_GameManager* manager, const Art& art) {
-  GameObject* bar = Placed("Rounds", layer, {0.5f, 1}, {0, -150}, {520, 130});
-  Sliced(bar, art.panel, 60)->color = Color(1, 1, 1, 0.85f);
+  // On the line of Home and Help; the panel's paper is 130 high, so a star
+  // stays inside it even while it punches on being lit.
+  GameObject* bar =
+      Placed("Rounds", layer, {0.5f, 1}, {0, -(kTopBarMargin + kTopBarButton / 2)}, {kStarBarWidth, kStarBarHeight});
+  Sliced(bar, art.panel, 60, 0.5f)->color = Color(1, 1, 1, 0.85f);
   auto* stars = bar->AddComponent<RoundStars>();
   stars->manager = manager;
+  const float middle = (manager->numRondas - 1) / 2.0f;
   for (int i = 0; i < manager->numRondas; ++i) {
-    GameObject* s = Placed("Star" + std::to_string(i), bar, {0.5f, 0.5f}, {(i - 1.5f) * 115.0f, 0}, {100, 100});
+    GameObject* s =
+        Placed("Star" + std::to_string(i), bar, {0.5f, 0.5f}, {(i - middle) * kStarPitch, 0}, {kStarSize, kStarSize});
     stars->stars.emplace_back(Picture(s, art.star));
   }
   return bar;
@@ -506,7 +535,7 @@ void BuildPairsOfCardsScene(engine::Engine& e, const MinigameRow& row, const Pai
   engine::BuildScope build(e);
   auto art = std::make_shared<const Art>(LoadArt());
 
-  SceneCamera(e, Color::Hex(0x8FD3FF));
+  SceneCamera(e, kSkyTop);
   GameObject* canvas = &RootCanvas(e)->gameObject();
   GameObject* levelSelector = MakeLevelSelector(canvas);
   GameLayer game = MakeGame(canvas, *art);

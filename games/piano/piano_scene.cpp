@@ -39,6 +39,11 @@ constexpr Vec2 kNoteHead{0, 0.19f};
 constexpr float kBlackLength = 0.6f, kBlackThickness = 0.62f;  // of the white keys' length and pitch
 constexpr float kKeyDelay = 0.25f;
 constexpr float kKeyGap = 3;
+// The sky is drawn from this far above the screen's top, so its sun sits in
+// the top bar above the score on every screen shape.
+constexpr float kSkyRaise = 180;
+constexpr float kPlayButton = 210, kPlayMargin = 40;
+constexpr float kGlomSize = 170, kGlomPitch = 180;
 
 constexpr int kWhiteKeys = 15;
 // Positions of the black keys among the white ones of an octave: after C, D, F, G, A.
@@ -250,8 +255,10 @@ Score MakeScore(GameObject* stage, const Art& art) {
   // Notes show right of the key tips; high notes' stems may reach into the top bar.
   GameObject* viewport = Stretched("Viewport", stage, {0, 0}, {1, 1}, {kBodyRight, 0}, {kScoreRight + 8, -110});
   viewport->AddComponent<engine::RectMask2D>();
+  // The play line lies inside the score panel, level with its lanes.
+  const float lineLeft = kScoreLeft + 14 - kBodyRight;
   Picture(
-      Stretched("PlayLine", viewport, {0, 0}, {0, 1}, {0, kKeysInset - 8}, {-kNoteSize.x - 20, 110 + kKeysInset - 8}),
+      Stretched("PlayLine", viewport, {0, 0}, {0, 1}, {lineLeft, kKeysInset}, {-kNoteSize.x - 20, 110 + kKeysInset}),
       nullptr, Color(kSun.r, kSun.g, kSun.b, 0.3f), false);
   Score s;
   s.strip = Ui("Partitura", viewport);
@@ -282,11 +289,15 @@ struct SongBar {
 SongBar MakeTopBar(GameObject* canvas, const Art& art) {
   SongBar bar;
   GameObject* top = Stretched("TopBar", canvas, {0, 1}, {1, 1}, {0, -kTopBar}, {0, 0});
-  bar.start = Placed("StartSongButton", top, {1, 1}, {-(40 + 105), -(40 + 105)}, {210, 210});
-  bar.stop = Placed("StopSongButton", top, {1, 1}, {-(40 + 105), -(40 + 105)}, {210, 210});
+  const float corner = kPlayMargin + kPlayButton / 2;
+  bar.start = Placed("StartSongButton", top, {1, 1}, {-corner, -corner}, {kPlayButton, kPlayButton});
+  bar.stop = Placed("StopSongButton", top, {1, 1}, {-corner, -corner}, {kPlayButton, kPlayButton});
+  // The Gloms stand in the middle of the room between Home and the play button.
+  GameObject* stand =
+      Stretched("Gloms", top, {0, 0}, {1, 1}, {kTopBarMargin + kTopBarButton, 0}, {kPlayMargin + kPlayButton, 0});
   for (int i = 0; i < 3; ++i) {
     GameObject* glom =
-        MakeGlom(top, "Glom" + std::to_string(i), {0.5f, 0}, {-185.0f + 185 * i, 115}, 190, i * 2 % 5, art);
+        MakeGlom(stand, "Glom" + std::to_string(i), {0.5f, 0}, {kGlomPitch * (i - 1), 115}, kGlomSize, i * 2 % 5, art);
     bar.gloms.emplace_back(glom->GetComponent<engine::Animator>());
   }
   return bar;
@@ -346,7 +357,7 @@ void BuildPianoScene(engine::Engine& e, const MinigameRow&) {
   auto art = std::make_shared<const Art>(LoadArt());
 
   GameObject* canvas = &RootCanvas(e)->gameObject();
-  Picture(Stretched("Background", canvas), art->sky, Color::White(), false);
+  Backdrop(canvas, art->sky, {0.5f, 0}, {}, {0, -kSkyRaise});
 
   GameObject* stage = Stretched("Stage", canvas, {0, 0}, {1, 1}, {0, kBottomMargin}, {0, kTopBar});
   Score score = MakeScore(stage, *art);

@@ -1,5 +1,6 @@
 #include "platform/input/input_script.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -141,7 +142,11 @@ double InputScript::duration() const {
 }
 
 Vec2 ReferenceToScreen(Vec2 reference, Vec2 screenSize) {
-  return {reference.x * screenSize.x / kReferenceSize.x, screenSize.y - reference.y * screenSize.y / kReferenceSize.y};
+  // A root canvas scales the reference by the smaller of the two ratios and
+  // centres it, so a script aims where the screenshot's point is laid out.
+  const float scale = std::min(screenSize.x / kReferenceSize.x, screenSize.y / kReferenceSize.y);
+  const Vec2 fromCentre{reference.x - kReferenceSize.x / 2, kReferenceSize.y / 2 - reference.y};
+  return screenSize / 2 + fromCentre * scale;
 }
 
 }  // namespace engine

@@ -13,8 +13,11 @@
 //
 // Times are seconds from the start of playback, in order (equal times keep
 // their line order). Coordinates are in the 1080 x 1920 reference with the
-// origin at the top-left, y down, like a screenshot; they are scaled to the
-// game area when played.
+// origin at the top-left, y down, like a screenshot; they are played where a
+// root canvas lays that point out: the reference scaled to fit the screen
+// and centred, so on a taller or wider screen a tap lands on the same
+// centre-anchored object (the extra screen lies beyond the reference's
+// edges).
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,7 +60,8 @@ struct InputScript::LoadResult {
   bool ok() const { return error.empty(); }
 };
 
-// Reference (top-left origin) to screen point (bottom-left origin) for a game area of `screenSize`.
+// Reference (top-left origin) to screen point (bottom-left origin) for a game area of `screenSize`,
+// as a root canvas maps it.
 Vec2 ReferenceToScreen(Vec2 reference, Vec2 screenSize);
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #include "services/behaviours/scene_kit.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/anim/color_target.h"
 #include "platform/render/camera.h"
 #include "platform/tween/engine_tweens.h"
@@ -53,6 +56,46 @@ engine::Image* Picture(engine::GameObject* o, std::shared_ptr<engine::Texture> t
 
 engine::Image* Picture(engine::GameObject* o, std::string_view resource, bool fit) {
   return Picture(o, engine::Texture::Load(resource), engine::Color::White(), fit);
+}
+
+SDL_Rect CoverWindow(engine::Vec2 picture, engine::Vec2 rect, engine::Vec2 focus) {
+  if (picture.x <= 0 || picture.y <= 0 || rect.x <= 0 || rect.y <= 0)
+    return {0, 0, int(std::max(picture.x, 0.0f)), int(std::max(picture.y, 0.0f))};
+  const float scale = std::max(rect.x / picture.x, rect.y / picture.y);  // picture to rectangle
+  const float w = std::min(picture.x, std::round(rect.x / scale)), h = std::min(picture.y, std::round(rect.y / scale));
+  const float x = std::round((picture.x - w) * engine::Clamp01(focus.x));
+  const float y = std::round((picture.y - h) * engine::Clamp01(focus.y));
+  return {int(x), int(y), int(w), int(h)};
+}
+
+void CoverPicture::Apply() {
+  auto* image = GetComponent<engine::Image>();
+  if (!image || !image->texture) return;
+  const engine::Vec2 picture{float(image->texture->width()), float(image->texture->height())};
+  const SDL_Rect window =
+      CoverWindow(picture, engine::Vec2{Rt(&gameObject()).rect().width, Rt(&gameObject()).rect().height}, focus);
+  const auto& old = image->sourceRect;
+  if (old && old->x == window.x && old->y == window.y && old->w == window.w && old->h == window.h) return;
+  image->sourceRect = window;
+}
+
+engine::Image* Backdrop(engine::GameObject* parent, std::shared_ptr<engine::Texture> texture, engine::Vec2 focus,
+                        engine::Vec2 insetMin, engine::Vec2 insetMax) {
+  engine::GameObject* o = Stretched("Background", parent, {0, 0}, {1, 1}, insetMin, insetMax);
+  engine::Image* image = Picture(o, std::move(texture), engine::Color::White(), false);
+  o->AddComponent<CoverPicture>()->focus = focus;
+  return image;
+}
+
+engine::Rect ScreenRect(engine::GameObject* object) {
+  const engine::Canvas* canvas = engine::FindCanvas(*object);
+  engine::Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+  for (engine::Vec3 corner : Rt(object).GetWorldCorners()) {
+    const engine::Vec2 p = canvas ? canvas->WorldToScreen(corner) : corner.xy();
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+  }
+  return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
 engine::Text* Label(engine::GameObject* object, std::string text, float size, engine::Color color, bool bold) {

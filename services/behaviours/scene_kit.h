@@ -50,6 +50,30 @@ engine::Image* Picture(engine::GameObject* object, std::shared_ptr<engine::Textu
                        engine::Color tint = engine::Color::White(), bool fit = true);
 // The same with a picture resource by name.
 engine::Image* Picture(engine::GameObject* object, std::string_view resource, bool fit = true);
+// The part of a picture of `picture` pixels that covers a rectangle of
+// `rect`'s shape without stretching: the whole of one side, cropped on the
+// other. `focus` (fractions from the picture's top-left) says where the crop
+// falls: {0.5, 0} keeps the top and cuts the bottom, {0.5, 0.5} cuts both.
+SDL_Rect CoverWindow(engine::Vec2 picture, engine::Vec2 rect, engine::Vec2 focus);
+// Keeps its image's picture covering the image's rectangle, cropped to its shape.
+class CoverPicture : public engine::Behaviour {
+ public:
+  engine::Vec2 focus{0.5f, 0};
+
+ protected:
+  void Start() override { Apply(); }
+  void LateUpdate() override { Apply(); }
+
+ private:
+  void Apply();
+};
+// A background over `parent` less the insets (left/bottom, right/top): the
+// picture reaches every edge and keeps its shape, cropped, never stretched.
+engine::Image* Backdrop(engine::GameObject* parent, std::shared_ptr<engine::Texture> texture,
+                        engine::Vec2 focus = {0.5f, 0}, engine::Vec2 insetMin = {}, engine::Vec2 insetMax = {});
+// Where `object`'s rectangle lies on screen, in engine pixels (origin
+// bottom-left), through its canvas: the bounds of its corners.
+engine::Rect ScreenRect(engine::GameObject* object);
 // A centred label.
 engine::Text* Label(engine::GameObject* object, std::string text, float size, engine::Color color = palette::kInk,
                     bool bold = true);

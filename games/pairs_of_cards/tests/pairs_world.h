@@ -15,6 +15,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/ui/ui.h"
 #include "services/audio/testing.h"
+#include "services/behaviours/tests/screen_shapes.h"
 #include "services/minigame/testing.h"
 
 namespace cloudhop::pairs_testing {
@@ -34,7 +35,8 @@ struct WorldSettings {
   int storedLevel = 0;
   bool tutorialSeen = true;  // "ColorTutu" already set
   uint64_t seed = 11;
-  bool playIntro = false;  // the animal parade before the game
+  bool playIntro = false;                        // the animal parade before the game
+  const testing::ScreenShape* screen = nullptr;  // a window of that shape; none: the reference, no renderer
 };
 
 // The kit's test world around the real scene.
@@ -44,6 +46,7 @@ class PairsWorld : public cloudhop::testing::MinigameWorld {
     engine::Prefs::SetInt(PC_StaticInfo::LevelKey(), settings.storedLevel);
     if (settings.tutorialSeen) engine::Prefs::SetInt("ColorTutu", 1);
     e.random().Seed(settings.seed);
+    if (settings.screen) testing::AddScreen(e, *settings.screen);
     options_ = {.levelsText = settings.levels, .playIntro = settings.playIntro};
     e.RegisterScene(std::string(kPairsOfCardsRow.scene),
                     [this](engine::Scene&) { BuildPairsOfCardsScene(e, kPairsOfCardsRow, options_); });

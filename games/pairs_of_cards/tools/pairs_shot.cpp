@@ -80,18 +80,24 @@ void WinLevel(ShotWorld& shot) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: pairs_shot OUT.png SECONDS [STORED_LEVEL] [play|help|first|win|intro]\n");
+    std::fprintf(stderr,
+                 "usage: pairs_shot OUT.png SECONDS [STORED_LEVEL] [play|help|first|win|intro] [WIDTHxHEIGHT]\n");
     return 2;
   }
   const float seconds = static_cast<float>(std::atof(argv[2]));
   const int level = argc > 3 ? std::atoi(argv[3]) : 0;
   const std::string mode = argc > 4 ? argv[4] : "";
+  int width = 540, height = 960;
+  if (argc > 5 && std::sscanf(argv[5], "%dx%d", &width, &height) != 2) {
+    std::fprintf(stderr, "pairs_shot: bad size \"%s\"\n", argv[5]);
+    return 2;
+  }
 
   // Without the opening unless asked, so SECONDS count from the game's start.
   gOptions.playIntro = mode == "intro";
   cloudhop::MinigameRow row = cloudhop::kPairsOfCardsRow;
   row.build = &BuildWithOptions;
-  ShotWorld shot("pairs_shot", 540, 960, 7);
+  ShotWorld shot("pairs_shot", width, height, 7);
   if (!shot.ok()) return 1;
   engine::Prefs::SetInt(cloudhop::PC_StaticInfo::LevelKey(), level);
   if (mode != "first") engine::Prefs::SetInt("ColorTutu", 1);

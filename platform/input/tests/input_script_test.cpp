@@ -9,6 +9,7 @@
 
 #include "platform/input/input.h"
 #include "platform/input/testing.h"
+#include "platform/ui/ui.h"
 
 namespace engine {
 namespace {
@@ -97,10 +98,48 @@ TEST(InputScriptTest, LoadReadsAFileAndNamesItInErrors) {
   EXPECT_EQ(missing.error, path.string() + ": cannot be read");
 }
 
+// Screenshot points of the reference land where a root canvas lays them out:
+// the reference fitted inside the screen and centred.
 TEST(InputScriptTest, ReferencePixelsMapToScreenPoints) {
-  EXPECT_EQ(ReferenceToScreen({0, 0}, {1080, 1920}), Vec2(0, 1920)) << "top-left of a screenshot";
-  EXPECT_EQ(ReferenceToScreen({1080, 1920}, {1080, 1920}), Vec2(1080, 0));
-  EXPECT_EQ(ReferenceToScreen({540, 480}, {540, 960}), Vec2(270, 720));
+  struct Case {
+    Vec2 screen, reference, want;
+  } cases[] = {
+      {{1080, 1920}, {0, 0}, {0, 1920}},        // top-left of a screenshot
+      {{1080, 1920}, {1080, 1920}, {1080, 0}},  // bottom-right
+      {{540, 960}, {540, 480}, {270, 720}},     // half the size
+      {{1080, 2340}, {0, 0}, {0, 2130}},        // a tall phone: 210 pixels above the reference
+      {{1080, 2340}, {540, 960}, {540, 1170}},  // the middle stays the middle
+      {{1536, 2048}, {0, 0}, {192, 2048}},      // a tablet: the reference 1152 wide in the middle
+      {{1536, 2048}, {1080, 1920}, {1344, 0}},
+  };
+  for (const Case& c : cases) {
+    const Vec2 got = ReferenceToScreen(c.reference, c.screen);
+    EXPECT_NEAR(got.x, c.want.x, 0.01f) << c.screen.x << "x" << c.screen.y;
+    EXPECT_NEAR(got.y, c.want.y, 0.01f) << c.screen.x << "x" << c.screen.y;
+  }
+}
+
+// A script aimed at an object in a screenshot of the reference taps that
+// object on every screen shape a root canvas fills.
+TEST(InputScriptTest, ReferencePointsFollowTheRootCanvasOnEveryShape) {
+  for (Vec2 screen : {Vec2{1080, 1920}, Vec2{1080, 2340}, Vec2{1536, 2048}, Vec2{864, 1920}, Vec2{1440, 1920}}) {
+    Engine engine;
+    UiSystem& ui = engine.AddSystem<UiSystem>();
+    ui.SetScreenSizeOverride(screen);
+    GameObject* canvas = CreateUiObject("Canvas", nullptr, engine);
+    canvas->AddComponent<Canvas>();
+    GameObject* button = CreateUiObject("Button", canvas, engine);
+    RectTransform& rt = *AsRectTransform(&button->transform());
+    rt.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rt.SetSizeDelta({200, 120});
+    rt.SetAnchoredPosition({-340, 610});  // centred on (200, 350) of a screenshot
+    ui.LayoutNow();
+    const Vec2 tap = ReferenceToScreen({200, 350}, screen);
+    EXPECT_TRUE(RectangleContainsScreenPoint(rt, tap)) << screen.x << "x" << screen.y;
+    const Vec3 centre = rt.TransformPoint(Vec3(rt.rect().Center()));
+    EXPECT_NEAR(centre.x, tap.x, 0.5f) << screen.x << "x" << screen.y;
+    EXPECT_NEAR(centre.y, tap.y, 0.5f) << screen.x << "x" << screen.y;
+  }
 }
 
 // What the game sees, frame by frame, while a script plays.

@@ -46,6 +46,31 @@ TEST(SceneKit, TheTopBarIsHomeTopLeftAndHelpTopRightAtOneSizeAndTheirTapsArrive)
   EXPECT_EQ(kit::AddTopBar(ui.board, [] {}).help, nullptr) << "no help without its action";
 }
 
+// A background picture covers every screen shape without stretching: the
+// window shown has the screen's shape, lies inside the picture and keeps
+// one side whole.
+TEST(SceneKit, ACoverWindowKeepsThePicturesShapeAndFallsWhereTheFocusSays) {
+  struct Case {
+    engine::Vec2 rect, focus;
+    SDL_Rect want;
+  } cases[] = {
+      {{1080, 1920}, {0.5f, 0}, {0, 0, 1080, 1920}},       // the reference: all of it
+      {{1080, 2340}, {0.5f, 0}, {97, 0, 886, 1920}},       // a tall phone: the sides cut evenly
+      {{1080, 2340}, {0, 0}, {0, 0, 886, 1920}},           // ... or only the right
+      {{1440, 1920}, {0.5f, 0}, {0, 0, 1080, 1440}},       // a tablet: the bottom cut
+      {{1440, 1920}, {0.5f, 0.5f}, {0, 240, 1080, 1440}},  // ... or both ends
+      {{1080, 1780}, {0.5f, 1}, {0, 140, 1080, 1780}},     // shorter than the picture: the top cut
+      {{0, 1920}, {0.5f, 0}, {0, 0, 1080, 1920}},          // not laid out yet: the whole picture
+  };
+  for (const Case& c : cases) {
+    const SDL_Rect got = kit::CoverWindow({1080, 1920}, c.rect, c.focus);
+    EXPECT_EQ(got.x, c.want.x) << c.rect.x << "x" << c.rect.y;
+    EXPECT_EQ(got.y, c.want.y) << c.rect.x << "x" << c.rect.y;
+    EXPECT_EQ(got.w, c.want.w) << c.rect.x << "x" << c.rect.y;
+    EXPECT_EQ(got.h, c.want.h) << c.rect.x << "x" << c.rect.y;
+  }
+}
+
 TEST(SceneKit, StretchedInsetsGoInwardsOnEverySide) {
   UiWorld ui;
   engine::GameObject* area = kit::Stretched("Area", ui.board, {0, 0}, {1, 1}, {10, 20}, {30, 40});
