@@ -371,8 +371,9 @@ void BuildMatchObjectsScene(engine::Engine& e, const MinigameRow& row, const Mat
 
   engine::Camera* camera = SceneCamera(e, Color::Hex(0x8FD3FF));
   GameObject* canvas = &RootCanvas(e, "Canvas", 0, camera)->gameObject();
-  GameObject* background = Stretched("Background", canvas);
-  Picture(background, art->background, Color::White(), false)->raycastTarget = true;
+  engine::Image* hills = Backdrop(canvas, art->background);
+  hills->raycastTarget = true;
+  GameObject* background = &hills->gameObject();
   background->AddComponent<SparkleAtTouch>();
 
   M_GamemanagerSettings s;

@@ -389,8 +389,9 @@ void BuildWoodenBlocksScene(engine::Engine& e, const MinigameRow& row) {
 
   engine::Camera* camera = SceneCamera(e, kSky);
   GameObject* canvas = &RootCanvas(e, "Canvas", 0, camera)->gameObject();
-  GameObject* background = Stretched("Background", canvas);
-  Picture(background, art->meadow, Color::White(), false)->raycastTarget = true;
+  engine::Image* meadow = Backdrop(canvas, art->meadow, {0, 0});  // a narrow screen loses the right, not the sun
+  meadow->raycastTarget = true;
+  GameObject* background = &meadow->gameObject();
 
   GameObject* board = Placed("Tablero", canvas, {0.5f, 0.5f}, kBoardAt, {kBoardSide, kBoardSide});
   Picture(board, art->board);
