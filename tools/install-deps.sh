@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the content pipeline need.
+# Installs the Debian packages the build, the tests, the fuzzing harnesses and the content pipeline need.
 # Idempotent: does nothing (and needs no network) when every package is present.
 set -euo pipefail
 
@@ -12,6 +12,7 @@ PACKAGES=(
   libgl1-mesa-dri libegl1 libegl-mesa0 libgles2 libgl1 libopengl0
   librsvg2-bin fluidsynth fluid-soundfont-gm sox libsox-fmt-all espeak-ng
   fonts-sil-andika fonts-comfortaa
+  clang-19 libclang-rt-19-dev llvm-19
 )
 
 missing=()

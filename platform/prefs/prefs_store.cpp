@@ -119,7 +119,9 @@ bool Inspect(Connection& c, bool checkPages) {
     return Fail(c, Failure::NotOurs, "its preferences table has another layout");
   }
   if (!checkPages) return false;
-  std::optional<std::string> check = QueryText(c.db, "PRAGMA quick_check", rc);
+  // Not quick_check: it skips the key index, and a row missing from it makes
+  // every later write fail while the file still looks sound.
+  std::optional<std::string> check = QueryText(c.db, "PRAGMA integrity_check(1)", rc);
   if (!check) return FailFromDb(c, rc);
   if (*check != "ok") return Fail(c, Failure::NotOurs, "it is damaged: " + *check);
   return false;

@@ -101,6 +101,18 @@ std::unique_ptr<OutboxDb> OutboxDb::Open(const std::filesystem::path& file, std:
       !outbox->Exec("PRAGMA journal_size_limit = 1048576", error) || !outbox->Exec(kSchema, error)) {
     return failed();
   }
+  // Damage away from the pages opening reads would let events be stored
+  // where they can never be read back for upload.
+  Statement check(outbox->db_, "PRAGMA quick_check(1)");
+  if (sqlite3_step(check.get()) != SQLITE_ROW) {
+    error = sqlite3_errmsg(outbox->db_);
+    return failed();
+  }
+  if (std::string verdict = ColumnText(check.get(), 0); verdict != "ok") {
+    error = "damaged: " + verdict;
+    if (damaged) *damaged = true;
+    return nullptr;
+  }
   return outbox;
 }
 
