@@ -54,6 +54,9 @@ run_one() { # name seconds
 export -f run_one
 export OUT
 export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-19/bin/llvm-symbolizer
+# The file harnesses (preferences, outbox, sounds) write a file per input; in
+# memory that is fifteen times faster than on a disk that syncs.
+[[ -d /dev/shm && -w /dev/shm ]] && export TMPDIR=/dev/shm
 
 PARALLEL=$((JOBS < 4 ? JOBS : 4))
 printf '%s\n' "${names[@]}" | xargs -P "$PARALLEL" -I{} bash -c 'run_one "$1" "$2"' _ {} "$SECONDS_EACH"
