@@ -15,9 +15,10 @@ void Use(engine::OutboxDb& outbox) {
   const std::string installId = outbox.InstallId(error);
   const engine::StoredEvent event{"0a3c2f6e-1f9a-4c3e-8d2b-6c1e9f0a7b55", "lumen", "level_start", R"({"level":3})",
                                   1766655000000};
-  const bool stored = outbox.Insert({&event, 1}, installId, error);
+  // An outbox that opened, fresh or found sound, takes the event and gives it back.
+  FUZZ_CHECK(outbox.Insert({&event, 1}, installId, error));
   const std::vector<engine::OutboxRow> rows = outbox.Oldest(100, error);
-  if (stored) FUZZ_CHECK(!rows.empty());
+  FUZZ_CHECK(!rows.empty());
   if (!rows.empty()) outbox.DeleteRange(rows.front().seq, rows.back().seq, error);
 }
 

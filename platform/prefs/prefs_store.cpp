@@ -2,7 +2,9 @@
 
 #include <cassert>
 #include <climits>
+#include <cstring>
 #include <ctime>
+#include <fstream>
 #include <optional>
 #include <system_error>
 
@@ -151,6 +153,14 @@ void Close(Connection& c) {
   c.db = nullptr;
 }
 
+// Byte 18 of the header is the format version a writer must know. SQLite
+// opens a file with a higher one read-only, so every write would fail.
+bool FormatForbidsWrites(const std::string& file) {
+  char header[19] = {};
+  std::ifstream(file, std::ios::binary).read(header, sizeof header);
+  return std::memcmp(header, "SQLite format 3", 16) == 0 && static_cast<unsigned char>(header[18]) > 2;
+}
+
 std::string ImmutableUri(const std::string& file) {
   std::string uri = "file:";
   for (char ch : file) {
@@ -185,6 +195,10 @@ Connection Connect(const std::string& name, bool persistent) {
     Close(c);
     if (c.failure == Failure::NotOurs) return c;
     c = Connection();
+    if (FormatForbidsWrites(name)) {
+      Fail(c, Failure::NotOurs, "its format allows no writes");
+      return c;
+    }
   }
   bool empty = OpenAndInspect(c, name, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, walPresent);
   if (c.failure == Failure::None) {

@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <cstring>
 #include <ctime>
+#include <fstream>
 #include <random>
 
 #include "platform/services/analytics_service.h"
@@ -52,6 +54,14 @@ std::string NewInstallId() {
   return RandomUuid(word(), word());
 }
 
+// Byte 18 of the header is the format version a writer must know. SQLite
+// opens a file with a higher one read-only, so no event could be stored.
+bool FormatForbidsWrites(const std::filesystem::path& file) {
+  char header[19] = {};
+  std::ifstream(file, std::ios::binary).read(header, sizeof header);
+  return std::memcmp(header, "SQLite format 3", 16) == 0 && static_cast<unsigned char>(header[18]) > 2;
+}
+
 std::unique_ptr<sqlite3, int (*)(sqlite3*)> Connect(const std::string& name, int flags, std::string& error) {
   sqlite3* raw = nullptr;
   int rc = sqlite3_open_v2(name.c_str(), &raw, flags | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -86,6 +96,11 @@ std::string RandomUuid(uint64_t high, uint64_t low) {
 std::unique_ptr<OutboxDb> OutboxDb::Open(const std::filesystem::path& file, std::string& error, bool* damaged) {
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
+  if (FormatForbidsWrites(file)) {
+    error = "its format allows no writes";
+    if (damaged) *damaged = true;
+    return nullptr;
+  }
   auto db = Connect(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
   if (!db) return nullptr;
   std::unique_ptr<OutboxDb> outbox(new OutboxDb(db.release()));

@@ -308,6 +308,9 @@ TEST(PrefsStore, UnusableFileIsMovedAsideWithOneWarning) {
       // Its pages look sound, but every write to it failed: the settings were never kept.
       {"a row missing from the key index",
        [](const fs::path& f) { WriteBytes(f, ReadBytes(fs::path(FUZZ_INPUTS) / "index_misses_a_row.db")); }},
+      // Readable, but its header asks for a writer newer than any SQLite: read-only for ever.
+      {"a header that forbids writes",
+       [](const fs::path& f) { WriteBytes(f, ReadBytes(fs::path(FUZZ_INPUTS) / "writers_need_a_newer_sqlite.db")); }},
   };
   for (const CorruptCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -283,6 +283,8 @@ TEST_F(ServiceTest, ADamagedOutboxIsMovedAsideAndAFreshOneStarts) {
       {"not a database", std::string(8192, 'x')},
       // Opens and takes events, but its events page cannot be read back.
       {"events page damaged", FoundInput("outbox_file/events_page_damaged.db")},
+      // Readable, but its header asks for a writer newer than any SQLite: read-only for ever.
+      {"a header that forbids writes", FoundInput("outbox_file/writers_need_a_newer_sqlite.db")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
