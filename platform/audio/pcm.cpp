@@ -43,6 +43,10 @@ bool ConvertToFloat(const SDL_AudioSpec& spec, const Uint8* data, Uint32 size, P
   return true;
 }
 
+uint32_t LittleEndian32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
 // A minute of stereo at 48 kHz; a longer stream grows as it decodes.
 constexpr size_t kMaxReservedSamples = 60 * 48000 * 2;
 
@@ -78,8 +82,7 @@ bool CommentHeaderFits(std::span<const uint8_t> packet) {
   size_t at = 7;  // the packet type 3, then "vorbis"
   auto next = [&](uint32_t& value) {
     if (at + 4 > packet.size()) return false;
-    value = uint32_t(packet[at]) | uint32_t(packet[at + 1]) << 8 | uint32_t(packet[at + 2]) << 16 |
-            uint32_t(packet[at + 3]) << 24;
+    value = LittleEndian32(&packet[at]);
     at += 4;
     return value <= packet.size() - at;
   };
@@ -101,8 +104,7 @@ std::vector<uint8_t> WithChunksInsideFile(std::span<const uint8_t> bytes) {
   std::vector<uint8_t> copy(bytes.begin(), bytes.end());
   for (size_t at = 12; at + 8 <= copy.size();) {
     uint8_t* field = &copy[at + 4];
-    const uint32_t length = uint32_t(field[0]) | uint32_t(field[1]) << 8 | uint32_t(field[2]) << 16 |
-                            uint32_t(field[3]) << 24;
+    const uint32_t length = LittleEndian32(field);
     const size_t room = copy.size() - at - 8;
     if (length > room) {
       for (int i = 0; i < 4; ++i) field[i] = uint8_t(room >> (8 * i));
