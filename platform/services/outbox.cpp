@@ -26,6 +26,8 @@ constexpr const char* kSchema =
 
 constexpr const char* kInsertSql =
     "INSERT INTO events (event_id, channel, name, params, timestamp_ms, install_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
+constexpr const char* kOldestSql =
+    "SELECT seq, event_id, channel, name, params, timestamp_ms, install_id FROM events ORDER BY seq LIMIT ?1";
 
 class Statement {
  public:
@@ -128,6 +130,15 @@ std::unique_ptr<OutboxDb> OutboxDb::Open(const std::filesystem::path& file, std:
     if (damaged) *damaged = true;
     return nullptr;
   }
+  // Our table names with other columns (another program's, or a damaged
+  // schema) would refuse every event.
+  for (const char* sql : {kInsertSql, kOldestSql, "SELECT key, value FROM meta"}) {
+    if (!Statement(outbox->db_, sql).get()) {
+      error = std::string("its tables have another layout: ") + sqlite3_errmsg(outbox->db_);
+      if (damaged) *damaged = true;
+      return nullptr;
+    }
+  }
   return outbox;
 }
 
@@ -210,8 +221,7 @@ bool OutboxDb::Insert(std::span<const StoredEvent> events, const std::string& in
 }
 
 std::vector<OutboxRow> OutboxDb::Oldest(int limit, std::string& error) {
-  Statement s(
-      db_, "SELECT seq, event_id, channel, name, params, timestamp_ms, install_id FROM events ORDER BY seq LIMIT ?1");
+  Statement s(db_, kOldestSql);
   std::vector<OutboxRow> rows;
   if (!s.get()) {
     error = sqlite3_errmsg(db_);

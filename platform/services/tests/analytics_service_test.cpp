@@ -285,6 +285,8 @@ TEST_F(ServiceTest, ADamagedOutboxIsMovedAsideAndAFreshOneStarts) {
       {"events page damaged", FoundInput("outbox_file/events_page_damaged.db")},
       // Readable, but its header asks for a writer newer than any SQLite: read-only for ever.
       {"a header that forbids writes", FoundInput("outbox_file/writers_need_a_newer_sqlite.db")},
+      // Sound pages, but the events table's first column is "Uvent_id": no event fits.
+      {"a column renamed", FoundInput("outbox_file/events_column_renamed.db")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
