@@ -134,10 +134,10 @@ TEST(AudioClipOgg, DamagedLengthsClaimNoMemory) {
 // A damaged header once crashed the decoder; now the clip is refused with one warning.
 TEST(AudioClipLoad, DamagedOggHeadersAreRefused) {
   const char* const files[] = {
-      "comment_count_unbacked.ogg",     // freed memory it never allocated
-      "comment_list_past_memory.ogg",   // read through a null list
-      "vendor_length_negative.ogg",     // asked for 4 GB
-      "segment_table_cut_off.ogg",      // read past the end of the file
+      "comment_count_unbacked.ogg",    // freed memory it never allocated
+      "comment_list_past_memory.ogg",  // read through a null list
+      "vendor_length_negative.ogg",    // asked for 4 GB
+      "segment_table_cut_off.ogg",     // read past the end of the file
   };
   for (const char* file : files) {
     SCOPED_TRACE(file);
@@ -150,6 +150,16 @@ TEST(AudioClipLoad, DamagedOggHeadersAreRefused) {
   }
 }
 
+// A 5 KB file that says it holds one sample a second: resampled to the mix
+// rate it asked for 1.7 GB.
+TEST(AudioClipLoad, SampleRatesNoSoundFileUsesAreRefused) {
+  LogCapture log;
+  Log::SetEcho(false);
+  EXPECT_EQ(AudioClip::Load(std::string(FUZZ_INPUTS) + "/rate_of_one_hertz.ogg"), nullptr);
+  Log::SetEcho(true);
+  EXPECT_TRUE(log.ContainsPart("sample rate, 1 Hz, is outside"));
+}
+
 // WAV files whose chunks claim more than they hold still play what they have.
 TEST(AudioClipLoad, WavChunksClaimingTooMuchPlayWhatTheyHold) {
   struct Case {
@@ -158,7 +168,7 @@ TEST(AudioClipLoad, WavChunksClaimingTooMuchPlayWhatTheyHold) {
   };
   const std::vector<Case> cases = {
       {"data_claims_4_gb.wav", 11},  // SDL set aside the claimed 4 GB before reading
-      {"empty_data_chunk.wav", 0},  // passed a null buffer on
+      {"empty_data_chunk.wav", 0},   // passed a null buffer on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
