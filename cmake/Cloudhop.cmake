@@ -2,13 +2,22 @@
 # warning and sanitizer flags stay the same everywhere.
 
 add_library(cloudhop_flags INTERFACE)
-target_compile_options(cloudhop_flags INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local -Wno-missing-field-initializers)
+target_compile_options(cloudhop_flags INTERFACE -Wall -Wextra -Wpedantic $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local> -Wno-missing-field-initializers)
 target_include_directories(cloudhop_flags INTERFACE ${PROJECT_SOURCE_DIR})
 if(CLOUDHOP_WERROR)
   target_compile_options(cloudhop_flags INTERFACE -Werror)
 endif()
 if(CLOUDHOP_SANITIZE)
   target_compile_options(cloudhop_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(cloudhop_flags INTERFACE -fsanitize=address,undefined)
+endif()
+# Every library gets libFuzzer's coverage hooks; the harnesses in fuzz/ add its main.
+if(CLOUDHOP_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "CLOUDHOP_FUZZ needs clang (CXX=clang++-19)")
+  endif()
+  target_compile_options(cloudhop_flags INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(cloudhop_flags INTERFACE -fsanitize=address,undefined)
 endif()
 

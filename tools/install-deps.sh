@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the content pipeline need;
-# with --packaging also what makes and checks the Debian package (tools/dev package).
+# Installs the Debian packages the build, the tests, the fuzzing harnesses and the content pipeline
+# need; with --packaging also what makes and checks the Debian package (tools/dev package).
 # Idempotent: does nothing (and needs no network) when every package is present.
 set -euo pipefail
 
@@ -14,6 +14,7 @@ PACKAGES=(
   librsvg2-bin fluidsynth fluid-soundfont-gm sox libsox-fmt-all espeak-ng
   fonts-sil-andika fonts-comfortaa
   xvfb x11-utils
+  clang-19 libclang-rt-19-dev llvm-19
 )
 if [[ "${1:-}" == "--packaging" ]]; then
   PACKAGES+=(dpkg-dev desktop-file-utils appstream)

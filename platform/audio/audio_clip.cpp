@@ -45,11 +45,24 @@ bool StartsWith(const std::vector<uint8_t>& bytes, const char* magic) {
   return bytes.size() >= n && std::memcmp(bytes.data(), magic, n) == 0;
 }
 
+// The rates sound files use. A damaged rate of a few hertz would make the
+// resampling to the mix rate blow a small file up to gigabytes.
+constexpr int kMinFileRate = 8000, kMaxFileRate = 192000;
+
 bool Decode(const std::vector<uint8_t>& bytes, Pcm& pcm, std::string& error) {
-  if (StartsWith(bytes, "RIFF")) return DecodeWav(bytes, pcm, error);
-  if (StartsWith(bytes, "OggS")) return DecodeOgg(bytes, pcm, error);
-  error = "neither a WAV nor an OGG file";
-  return false;
+  bool ok = false;
+  if (StartsWith(bytes, "RIFF")) {
+    ok = DecodeWav(bytes, pcm, error);
+  } else if (StartsWith(bytes, "OggS")) {
+    ok = DecodeOgg(bytes, pcm, error);
+  } else {
+    error = "neither a WAV nor an OGG file";
+  }
+  if (ok && (pcm.rate < kMinFileRate || pcm.rate > kMaxFileRate)) {
+    error = "its sample rate, " + std::to_string(pcm.rate) + " Hz, is outside 8000-192000 Hz";
+    return false;
+  }
+  return ok;
 }
 
 AudioClipPtr MakeClip(std::string name, Pcm pcm) {

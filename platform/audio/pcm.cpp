@@ -24,7 +24,7 @@ bool ConvertToFloat(const SDL_AudioSpec& spec, const Uint8* data, Uint32 size, P
     return false;
   }
   std::vector<Uint8> buffer(static_cast<size_t>(size) * static_cast<size_t>(std::max(cvt.len_mult, 1)));
-  std::memcpy(buffer.data(), data, size);
+  std::copy_n(data, size, buffer.data());  // an empty data chunk comes without a pointer
   size_t converted_size = size;
   if (built == 1) {
     cvt.buf = buffer.data();
@@ -39,8 +39,80 @@ bool ConvertToFloat(const SDL_AudioSpec& spec, const Uint8* data, Uint32 size, P
   out.rate = spec.freq;
   const size_t frames = converted_size / (sizeof(float) * static_cast<size_t>(channels));
   out.samples.resize(frames * static_cast<size_t>(channels));
-  std::memcpy(out.samples.data(), buffer.data(), out.samples.size() * sizeof(float));
+  if (!out.samples.empty()) std::memcpy(out.samples.data(), buffer.data(), out.samples.size() * sizeof(float));
   return true;
+}
+
+uint32_t LittleEndian32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// A minute of stereo at 48 kHz; a longer stream grows as it decodes.
+constexpr size_t kMaxReservedSamples = 60 * 48000 * 2;
+
+// The first `count` packets of an Ogg stream, joined from their pages'
+// segments; fewer when the file ends or a page is damaged first.
+std::vector<std::vector<uint8_t>> FirstOggPackets(std::span<const uint8_t> bytes, size_t count) {
+  std::vector<std::vector<uint8_t>> packets(1);
+  size_t page = 0;
+  while (packets.size() <= count && page + 27 <= bytes.size() && std::memcmp(&bytes[page], "OggS", 4) == 0) {
+    const size_t segments = bytes[page + 26];
+    size_t body = page + 27 + segments;
+    if (body > bytes.size()) break;
+    for (size_t s = 0; s < segments && packets.size() <= count; ++s) {
+      const size_t length = bytes[page + 27 + s];
+      if (body + length > bytes.size()) {
+        packets.pop_back();
+        return packets;
+      }
+      packets.back().insert(packets.back().end(), bytes.begin() + body, bytes.begin() + body + length);
+      body += length;
+      if (length < 255) packets.emplace_back();
+    }
+    page = body;
+  }
+  packets.pop_back();  // the one still being gathered
+  return packets;
+}
+
+// stb_vorbis believes the comment header's lengths and count: a damaged one
+// makes it write past what it allocated, or free what it never did. Every
+// length must fit inside the packet.
+bool CommentHeaderFits(std::span<const uint8_t> packet) {
+  size_t at = 7;  // the packet type 3, then "vorbis"
+  auto next = [&](uint32_t& value) {
+    if (at + 4 > packet.size()) return false;
+    value = LittleEndian32(&packet[at]);
+    at += 4;
+    return value <= packet.size() - at;
+  };
+  uint32_t vendor = 0, comments = 0, length = 0;
+  if (packet.size() < at || packet[0] != 3 || !next(vendor)) return false;
+  at += vendor;
+  if (!next(comments)) return false;
+  for (uint32_t i = 0; i < comments; ++i) {
+    if (!next(length)) return false;
+    at += length;
+  }
+  return true;
+}
+
+// SDL sets aside what a chunk's length claims before reading it, so a
+// damaged length would ask for gigabytes. A copy whose chunks claim no more
+// than the file holds (a cut-off file still plays what it has).
+std::vector<uint8_t> WithChunksInsideFile(std::span<const uint8_t> bytes) {
+  std::vector<uint8_t> copy(bytes.begin(), bytes.end());
+  for (size_t at = 12; at + 8 <= copy.size();) {
+    uint8_t* field = &copy[at + 4];
+    const uint32_t length = LittleEndian32(field);
+    const size_t room = copy.size() - at - 8;
+    if (length > room) {
+      for (int i = 0; i < 4; ++i) field[i] = uint8_t(room >> (8 * i));
+      break;
+    }
+    at += 8 + length + (length & 1);  // chunks are padded to an even length
+  }
+  return copy;
 }
 
 struct VorbisCloser {
@@ -50,7 +122,8 @@ struct VorbisCloser {
 }  // namespace
 
 bool DecodeWav(std::span<const uint8_t> bytes, Pcm& out, std::string& error) {
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  const std::vector<uint8_t> file = WithChunksInsideFile(bytes);
+  SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
   SDL_AudioSpec spec;
   Uint8* data = nullptr;
   Uint32 size = 0;
@@ -64,6 +137,11 @@ bool DecodeWav(std::span<const uint8_t> bytes, Pcm& out, std::string& error) {
 }
 
 bool DecodeOgg(std::span<const uint8_t> bytes, Pcm& out, std::string& error) {
+  const std::vector<std::vector<uint8_t>> headers = FirstOggPackets(bytes, 2);
+  if (headers.size() < 2 || !CommentHeaderFits(headers[1])) {
+    error = "not a readable Ogg Vorbis stream (its headers are cut off or damaged)";
+    return false;
+  }
   int code = 0;
   std::unique_ptr<stb_vorbis, VorbisCloser> vorbis(
       stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &code, nullptr));
@@ -75,8 +153,9 @@ bool DecodeOgg(std::span<const uint8_t> bytes, Pcm& out, std::string& error) {
   out.channels = info.channels;
   out.rate = static_cast<int>(info.sample_rate);
   out.samples.clear();
-  out.samples.reserve(static_cast<size_t>(stb_vorbis_stream_length_in_samples(vorbis.get())) *
-                      static_cast<size_t>(info.channels));
+  // The length is what the last page claims; a damaged one may claim billions.
+  const size_t claimed = size_t{stb_vorbis_stream_length_in_samples(vorbis.get())} * size_t(info.channels);
+  out.samples.reserve(std::min(claimed, kMaxReservedSamples));
   std::vector<float> block(4096 * static_cast<size_t>(info.channels));
   for (;;) {
     const int frames = stb_vorbis_get_samples_float_interleaved(vorbis.get(), info.channels, block.data(),

@@ -15,6 +15,9 @@ namespace {
 
 using Kind = InputScript::Event::Kind;
 
+// Far more fingers than a screen reports, and small enough to be an int.
+constexpr int kMaxFinger = 99;
+
 struct Shape {
   std::string_view word;
   Kind kind;
@@ -79,7 +82,7 @@ std::string ParseEvent(const std::vector<std::string_view>& words, InputScript::
   }
   size_t at = 0;
   if (shape->arguments == 3) {
-    if (values[0] < 0 || values[0] != std::floor(values[0]))
+    if (values[0] < 0 || values[0] > kMaxFinger || values[0] != std::floor(values[0]))
       return "bad finger " + Quoted(words[2]) + " (0, 1, 2, ...)";
     event.fingerId = int(values[0]);
     at = 1;

@@ -11,7 +11,7 @@
 //   2.50 keydown space / keyup space  held across frames
 //   3.0 drag 100 800 900 800 0.4      finger 0 from (100,800) to (900,800) over 0.4 s
 //
-// Times are seconds from the start of playback, in order (equal times keep
+// Fingers are 0 to 99. Times are seconds from the start of playback, in order (equal times keep
 // their line order). Coordinates are in the 1080 x 1920 reference with the
 // origin at the top-left, y down, like a screenshot; they are played where a
 // root canvas lays that point out: the reference scaled to fit the screen

@@ -2,7 +2,9 @@
 
 #include <cassert>
 #include <climits>
+#include <cstring>
 #include <ctime>
+#include <fstream>
 #include <optional>
 #include <system_error>
 
@@ -119,7 +121,9 @@ bool Inspect(Connection& c, bool checkPages) {
     return Fail(c, Failure::NotOurs, "its preferences table has another layout");
   }
   if (!checkPages) return false;
-  std::optional<std::string> check = QueryText(c.db, "PRAGMA quick_check", rc);
+  // Not quick_check: it skips the key index, and a row missing from it makes
+  // every later write fail while the file still looks sound.
+  std::optional<std::string> check = QueryText(c.db, "PRAGMA integrity_check(1)", rc);
   if (!check) return FailFromDb(c, rc);
   if (*check != "ok") return Fail(c, Failure::NotOurs, "it is damaged: " + *check);
   return false;
@@ -147,6 +151,14 @@ bool OpenAndInspect(Connection& c, const std::string& name, int flags, bool chec
 void Close(Connection& c) {
   sqlite3_close(c.db);
   c.db = nullptr;
+}
+
+// Byte 18 of the header is the format version a writer must know. SQLite
+// opens a file with a higher one read-only, so every write would fail.
+bool FormatForbidsWrites(const std::string& file) {
+  char header[19] = {};
+  std::ifstream(file, std::ios::binary).read(header, sizeof header);
+  return std::memcmp(header, "SQLite format 3", 16) == 0 && static_cast<unsigned char>(header[18]) > 2;
 }
 
 std::string ImmutableUri(const std::string& file) {
@@ -183,6 +195,10 @@ Connection Connect(const std::string& name, bool persistent) {
     Close(c);
     if (c.failure == Failure::NotOurs) return c;
     c = Connection();
+    if (FormatForbidsWrites(name)) {
+      Fail(c, Failure::NotOurs, "its format allows no writes");
+      return c;
+    }
   }
   bool empty = OpenAndInspect(c, name, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, walPresent);
   if (c.failure == Failure::None) {

@@ -18,6 +18,10 @@ using TjHandle = std::unique_ptr<void, HandleCloser>;
 
 std::string ErrorOf(void* handle) { return tjGetErrorStr2(handle); }
 
+// Paintings are 1024 x 1024; a header claiming far more is damage, and
+// believing it would ask for gigabytes.
+constexpr size_t kMaxPixels = 4096 * 4096;
+
 }  // namespace
 
 std::vector<uint8_t> EncodeJpeg(const Pixels& pixels, int quality) {
@@ -47,7 +51,12 @@ std::optional<Pixels> DecodeJpeg(std::span<const uint8_t> bytes) {
     Log::Warning("JPEG: not a picture: " + (bytes.empty() ? std::string("no bytes") : ErrorOf(handle.get())));
     return std::nullopt;
   }
-  Pixels out{w, h, std::vector<uint8_t>(size_t(w) * h * 4)};
+  if (size_t(w) * size_t(h) > kMaxPixels) {
+    Log::Warning("JPEG: too large to show (" + std::to_string(w) + " x " + std::to_string(h) + ")");
+    return std::nullopt;
+  }
+  // Opaque white: what a cut-off file does not reach stays blank paper, never transparent.
+  Pixels out{w, h, std::vector<uint8_t>(size_t(w) * h * 4, 255)};
   if (tjDecompress2(handle.get(), bytes.data(), bytes.size(), out.rgba.data(), w, w * 4, h, TJPF_RGBA,
                     TJFLAG_ACCURATEDCT) != 0) {
     // A cut-off file still shows what it has; only a fatal error loses the picture.

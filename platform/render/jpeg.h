@@ -12,7 +12,8 @@ namespace engine {
 
 // quality 1..100. Empty on failure (logged).
 std::vector<uint8_t> EncodeJpeg(const Pixels& pixels, int quality = 90);
-// nullopt, with a warning, when the bytes are not a JPEG.
+// nullopt, with a warning, when the bytes are not a JPEG or claim a picture
+// of more than 4096 x 4096 pixels.
 std::optional<Pixels> DecodeJpeg(std::span<const uint8_t> bytes);
 
 }  // namespace engine

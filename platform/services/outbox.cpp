@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <cstring>
 #include <ctime>
+#include <fstream>
 #include <random>
 #include <string_view>
 
@@ -43,6 +45,8 @@ constexpr const char* kSchema =
 
 constexpr const char* kInsertSql =
     "INSERT INTO events (event_id, channel, name, params, timestamp_ms, install_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
+constexpr const char* kOldestSql =
+    "SELECT seq, event_id, channel, name, params, timestamp_ms, install_id FROM events ORDER BY seq LIMIT ?1";
 
 class Statement {
  public:
@@ -69,6 +73,14 @@ std::string NewInstallId() {
   std::random_device device;
   auto word = [&] { return (uint64_t{device()} << 32) | device(); };
   return RandomUuid(word(), word());
+}
+
+// Byte 18 of the header is the format version a writer must know. SQLite
+// opens a file with a higher one read-only, so no event could be stored.
+bool FormatForbidsWrites(const std::filesystem::path& file) {
+  char header[19] = {};
+  std::ifstream(file, std::ios::binary).read(header, sizeof header);
+  return std::memcmp(header, "SQLite format 3", 16) == 0 && static_cast<unsigned char>(header[18]) > 2;
 }
 
 std::unique_ptr<sqlite3, int (*)(sqlite3*)> Connect(const std::string& name, int flags, std::string& error) {
@@ -105,6 +117,11 @@ std::string RandomUuid(uint64_t high, uint64_t low) {
 std::unique_ptr<OutboxDb> OutboxDb::Open(const std::filesystem::path& file, std::string& error, bool* damaged) {
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
+  if (FormatForbidsWrites(file)) {
+    error = "its format allows no writes";
+    if (damaged) *damaged = true;
+    return nullptr;
+  }
   auto db = Connect(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
   if (!db) return nullptr;
   std::unique_ptr<OutboxDb> outbox(new OutboxDb(db.release()));
@@ -117,8 +134,36 @@ std::unique_ptr<OutboxDb> OutboxDb::Open(const std::filesystem::path& file, std:
   // and costs no fsync.
   // The size limit trims the WAL file back after a checkpoint has emptied it.
   if (!outbox->Exec("PRAGMA journal_mode = WAL", error) || !outbox->Exec("PRAGMA synchronous = NORMAL", error) ||
-      !outbox->Exec("PRAGMA journal_size_limit = 1048576", error) || !outbox->Exec(kSchema, error)) {
+      !outbox->Exec("PRAGMA journal_size_limit = 1048576", error)) {
     return failed();
+  }
+  if (!outbox->Exec(kSchema, error)) {
+    // The schema's SQL is fixed: an SQL error on a file that opened means its
+    // tables have another layout (the totals are counted from the events' columns).
+    const int primary = sqlite3_errcode(outbox->db_) & 0xff;
+    if (damaged) *damaged = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_ERROR;
+    return nullptr;
+  }
+  // Damage away from the pages opening reads would let events be stored
+  // where they can never be read back for upload.
+  Statement check(outbox->db_, "PRAGMA quick_check(1)");
+  if (sqlite3_step(check.get()) != SQLITE_ROW) {
+    error = sqlite3_errmsg(outbox->db_);
+    return failed();
+  }
+  if (std::string verdict = ColumnText(check.get(), 0); verdict != "ok") {
+    error = "damaged: " + verdict;
+    if (damaged) *damaged = true;
+    return nullptr;
+  }
+  // Our table names with other columns (another program's, or a damaged
+  // schema) would refuse every event.
+  for (const char* sql : {kInsertSql, kOldestSql, "SELECT key, value FROM meta"}) {
+    if (!Statement(outbox->db_, sql).get()) {
+      error = std::string("its tables have another layout: ") + sqlite3_errmsg(outbox->db_);
+      if (damaged) *damaged = true;
+      return nullptr;
+    }
   }
   return outbox;
 }
@@ -299,8 +344,7 @@ bool OutboxDb::AlsoForAttribution(int64_t seq, std::string& error) {
 }
 
 std::vector<OutboxRow> OutboxDb::Oldest(int limit, std::string& error) {
-  Statement s(
-      db_, "SELECT seq, event_id, channel, name, params, timestamp_ms, install_id FROM events ORDER BY seq LIMIT ?1");
+  Statement s(db_, kOldestSql);
   std::vector<OutboxRow> rows;
   if (!s.get()) {
     error = sqlite3_errmsg(db_);

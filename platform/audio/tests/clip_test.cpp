@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string_view>
 
 #include "platform/audio/audio_clip.h"
+#include "platform/audio/pcm.h"
 #include "platform/audio/tests/audio_test_util.h"
 #include "platform/core/log.h"
 
@@ -99,6 +101,83 @@ TEST(AudioClipLoad, BrokenOrMissingFilesGiveNullAndOneWarning) {
     EXPECT_EQ(AudioClip::Load(path), nullptr);
     EXPECT_EQ(log.Count(LogLevel::Warning), 1);
     EXPECT_TRUE(log.ContainsPart(path));
+  }
+}
+
+std::vector<uint8_t> FoundInput(const std::string& name) {
+  std::ifstream in(std::string(FUZZ_INPUTS) + "/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Sound files that once made the decoder misbehave.
+TEST(AudioClipOgg, DamagedLengthsClaimNoMemory) {
+  struct Case {
+    const char* file;
+    size_t maxSamples;  // what the stream really holds, at most
+  };
+  const std::vector<Case> cases = {
+      // Our click, its last page claiming four billion samples (16 GB of floats).
+      {"claims_four_billion_samples.ogg", 48000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::vector<uint8_t> bytes = FoundInput(c.file);
+    ASSERT_FALSE(bytes.empty());
+    Pcm pcm;
+    std::string error;
+    ASSERT_TRUE(DecodeOgg(bytes, pcm, error)) << error;
+    EXPECT_LE(pcm.samples.size(), c.maxSamples);
+    EXPECT_LE(pcm.samples.capacity(), size_t{60 * 48000 * 2}) << "at most a minute of stereo is set aside";
+  }
+}
+
+// A damaged header once crashed the decoder; now the clip is refused with one warning.
+TEST(AudioClipLoad, DamagedOggHeadersAreRefused) {
+  const char* const files[] = {
+      "comment_count_unbacked.ogg",    // freed memory it never allocated
+      "comment_list_past_memory.ogg",  // read through a null list
+      "vendor_length_negative.ogg",    // asked for 4 GB
+      "segment_table_cut_off.ogg",     // read past the end of the file
+  };
+  for (const char* file : files) {
+    SCOPED_TRACE(file);
+    LogCapture log;
+    Log::SetEcho(false);
+    EXPECT_EQ(AudioClip::Load(std::string(FUZZ_INPUTS) + "/" + file), nullptr);
+    Log::SetEcho(true);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.ContainsPart("headers are cut off or damaged"));
+  }
+}
+
+// A 5 KB file that says it holds one sample a second: resampled to the mix
+// rate it asked for 1.7 GB.
+TEST(AudioClipLoad, SampleRatesNoSoundFileUsesAreRefused) {
+  LogCapture log;
+  Log::SetEcho(false);
+  EXPECT_EQ(AudioClip::Load(std::string(FUZZ_INPUTS) + "/rate_of_one_hertz.ogg"), nullptr);
+  Log::SetEcho(true);
+  EXPECT_TRUE(log.ContainsPart("sample rate, 1 Hz, is outside"));
+}
+
+// WAV files whose chunks claim more than they hold still play what they have.
+TEST(AudioClipLoad, WavChunksClaimingTooMuchPlayWhatTheyHold) {
+  struct Case {
+    const char* file;
+    int64_t frames;  // at the mix rate
+  };
+  const std::vector<Case> cases = {
+      {"data_claims_4_gb.wav", 11},  // SDL set aside the claimed 4 GB before reading
+      {"empty_data_chunk.wav", 0},   // passed a null buffer on
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    LogCapture log;
+    Log::SetEcho(false);
+    AudioClipPtr clip = AudioClip::Load(std::string(FUZZ_INPUTS) + "/" + c.file);
+    Log::SetEcho(true);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->frames(), c.frames);
   }
 }
 

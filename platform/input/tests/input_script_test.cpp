@@ -85,6 +85,23 @@ TEST(InputScriptTest, EachBadLineKindIsOneLineWithItsNumber) {
   }
 }
 
+// Each of these once made the reader misbehave; a bad script must still stop with one line.
+TEST(InputScriptTest, InputsThatOnceBrokeTheReaderStopWithOneLine) {
+  struct Case {
+    const char* file;
+    const char* error;
+  };
+  const std::vector<Case> cases = {
+      {"finger_past_int.txt", ":1: bad finger \"1e10\" (0, 1, 2, ...)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = std::string(FUZZ_INPUTS) + "/" + c.file;
+    auto result = InputScript::Load(path);
+    EXPECT_EQ(result.error, path + c.error);
+  }
+}
+
 TEST(InputScriptTest, LoadReadsAFileAndNamesItInErrors) {
   namespace fs = std::filesystem;
   fs::path path = fs::temp_directory_path() / ("cloudhop-script-" + std::to_string(::getpid()) + ".txt");

@@ -305,6 +305,12 @@ TEST(PrefsStore, UnusableFileIsMovedAsideWithOneWarning) {
          bytes.replace(4 * 4096, 4096, RandomBytes(4096, 3));
          WriteBytes(f, bytes);
        }},
+      // Its pages look sound, but every write to it failed: the settings were never kept.
+      {"a row missing from the key index",
+       [](const fs::path& f) { WriteBytes(f, ReadBytes(fs::path(FUZZ_INPUTS) / "index_misses_a_row.db")); }},
+      // Readable, but its header asks for a writer newer than any SQLite: read-only for ever.
+      {"a header that forbids writes",
+       [](const fs::path& f) { WriteBytes(f, ReadBytes(fs::path(FUZZ_INPUTS) / "writers_need_a_newer_sqlite.db")); }},
   };
   for (const CorruptCase& c : cases) {
     SCOPED_TRACE(c.name);

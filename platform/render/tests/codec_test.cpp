@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 
 #include "platform/core/log.h"
@@ -101,6 +104,37 @@ TEST(JpegTest, BadBytesAreRefusedWithAWarningAndCutOffFilesShowWhatTheyHave) {
   EXPECT_EQ(partial->width, 128);
   EXPECT_TRUE(testing::ColorNear(*partial, 8, 8, 0xE03030, 12)) << "the top survives";
   EXPECT_TRUE(log.ContainsPart("damaged"));
+}
+
+std::vector<uint8_t> FoundInput(const std::string& name) {
+  std::ifstream in(std::string(FUZZ_INPUTS) + "/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Files that once decoded wrongly. Each still gives an opaque picture or none.
+TEST(JpegTest, FilesThatOnceDecodedWronglyGiveOpaquePicturesOrNone) {
+  struct Case {
+    const char* file;
+    bool picture;
+  };
+  const std::vector<Case> cases = {
+      {"jpeg/stops_before_the_end.jpg", true},  // progressive, its scans end early
+      {"jpeg/claims_60000_square.jpg", false},  // a 1.7 KB file asking for 14 GB of pixels
+  };
+  LogCapture log;
+  Log::SetEcho(false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::vector<uint8_t> bytes = FoundInput(c.file);
+    ASSERT_FALSE(bytes.empty());
+    const std::optional<Pixels> picture = DecodeJpeg(bytes);
+    ASSERT_EQ(picture.has_value(), c.picture);
+    if (!picture) continue;
+    int transparent = 0;
+    for (size_t i = 3; i < picture->rgba.size(); i += 4) transparent += picture->rgba[i] != 255;
+    EXPECT_EQ(transparent, 0) << "what the file does not reach is blank paper";
+  }
+  Log::SetEcho(true);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include "platform/core/log.h"
@@ -367,16 +369,44 @@ TEST_F(ServiceTest, InitialisationFailuresAnswerAndRetryOnlyAfterABackoff) {
   }
 }
 
+std::string FoundInput(const std::string& name) {
+  std::ifstream in(std::string(FUZZ_INPUTS) + "/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
 TEST_F(ServiceTest, ADamagedOutboxIsMovedAsideAndAFreshOneStarts) {
-  WriteFile(OutboxFile(), std::string(8192, 'x'));
-  auto service = Start(Settings());
-  Log(*service, "screen_view");
-  EXPECT_EQ(ReadOutbox(OutboxFile()).size(), 1u);
-  EXPECT_TRUE(log.ContainsPart("outbox was damaged"));
-  int aside = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-    aside += entry.path().filename().string().starts_with("analytics.db.damaged-");
-  EXPECT_EQ(aside, 1) << "the damaged file is kept for a look, not deleted";
+  struct Case {
+    const char* name;
+    std::string content;
+  };
+  const std::vector<Case> cases = {
+      {"not a database", std::string(8192, 'x')},
+      // Opens and takes events, but its events page cannot be read back.
+      {"events page damaged", FoundInput("outbox_file/events_page_damaged.db")},
+      // Readable, but its header asks for a writer newer than any SQLite: read-only for ever.
+      {"a header that forbids writes", FoundInput("outbox_file/writers_need_a_newer_sqlite.db")},
+      // Sound pages, but the events table's first column is "Uvent_id": no event fits.
+      {"a column renamed", FoundInput("outbox_file/events_column_renamed.db")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_GT(c.content.size(), 0u);
+    AnalyticsSettings settings = Settings();
+    settings.dataDirectory = dir.path() / c.name;
+    std::filesystem::create_directories(settings.dataDirectory);
+    const std::filesystem::path outbox = settings.dataDirectory / "analytics.db";
+    WriteFile(outbox, c.content);
+    log.Clear();
+    auto service = Start(settings);
+    Log(*service, "screen_view");
+    EXPECT_EQ(ReadOutbox(outbox).size(), 1u);
+    EXPECT_TRUE(log.ContainsPart("outbox was damaged"));
+    service.reset();
+    int aside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(settings.dataDirectory))
+      aside += entry.path().filename().string().starts_with("analytics.db.damaged-");
+    EXPECT_EQ(aside, 1) << "the damaged file is kept for a look, not deleted";
+  }
 }
 
 TEST_F(ServiceTest, AnswersChangeWhatTheGameSeesOnlyWhenDrained) {
