@@ -1,9 +1,10 @@
 // The --input scripts: a script either plays or stops the game with one line
 // naming the place of the fault.
+#include "platform/input/input_script.h"
+
 #include <cstdint>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/input/input_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto result = engine::InputScript::Parse(fuzz::AsText(data, size), "script");

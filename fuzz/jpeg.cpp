@@ -1,9 +1,10 @@
 // The JPEG inside a stored painting, mutated as bytes (the painting harness
 // reaches it only through Base64). A picture that decodes encodes again.
+#include "platform/render/jpeg.h"
+
 #include <cstdint>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/render/jpeg.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::QuietLog();

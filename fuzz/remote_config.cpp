@@ -1,10 +1,11 @@
 // The remote configuration (a JSON object from config.json or the network):
 // every top-level key reads back through each typed getter.
+#include "platform/services/remote_config.h"
+
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/services/remote_config.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
 // A label's rich text: the tags split a text into styled runs, and titles are
 // upper-cased, for any text a table can hold.
+#include "platform/ui/rich_text.h"
+
 #include <cstdint>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/ui/rich_text.h"
 #include "services/texts/texts.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

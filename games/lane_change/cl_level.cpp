@@ -1,41 +1,14 @@
 #include "games/lane_change/cl_level.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "platform/core/log.h"
+#include "platform/core/text_fields.h"
 
 namespace cloudhop {
 namespace {
 
 constexpr size_t kFields = 6;
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
-template <class T>
-std::optional<T> Number(std::string_view field) {
-  field = Trim(field);
-  T value{};
-  auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
-  if (field.empty() || ec != std::errc() || end != field.data() + field.size()) return std::nullopt;
-  return value;
-}
-
-std::vector<std::string_view> Split(std::string_view text, auto isSeparator, bool dropEmpty) {
-  std::vector<std::string_view> parts;
-  size_t start = 0;
-  for (size_t i = 0; i <= text.size(); ++i) {
-    if (i < text.size() && !isSeparator(text[i])) continue;
-    std::string_view part = text.substr(start, i - start);
-    if (!dropEmpty || !Trim(part).empty()) parts.push_back(part);
-    start = i + 1;
-  }
-  return parts;
-}
 
 void Skip(std::string_view source, std::string_view line, std::string_view why) {
   engine::Log::Warning(std::string(source) + ": line skipped (" + std::string(why) + "): \"" + std::string(line) +
@@ -45,17 +18,17 @@ void Skip(std::string_view source, std::string_view line, std::string_view why) 
 bool CountFits(int n) { return n >= 0 && n <= kCL_MaxCount; }
 
 std::optional<CL_Level> ParseLine(std::string_view source, std::string_view line) {
-  const auto fields = Split(
+  const auto fields = engine::SplitFields(
       line, [](char c) { return c == ','; }, false);
   if (fields.size() < kFields) {
     Skip(source, line, "fewer than six fields");
     return std::nullopt;
   }
-  auto coins = Number<int>(fields[1]);
-  auto obstacles = Number<int>(fields[2]);
-  auto different = Number<int>(fields[3]);
-  auto speed = Number<float>(fields[4]);
-  auto shapes = Number<int>(fields[5]);
+  auto coins = engine::WholeNumber<int>(fields[1]);
+  auto obstacles = engine::WholeNumber<int>(fields[2]);
+  auto different = engine::WholeNumber<int>(fields[3]);
+  auto speed = engine::WholeNumber<float>(fields[4]);
+  auto shapes = engine::WholeNumber<int>(fields[5]);
   if (!coins || !obstacles || !different || !speed || !shapes) {
     Skip(source, line, "a field is not a number");
     return std::nullopt;
@@ -70,7 +43,7 @@ std::optional<CL_Level> ParseLine(std::string_view source, std::string_view line
     return std::nullopt;
   }
   CL_Level level;
-  level.code_ = std::string(Trim(fields[0]));
+  level.code_ = std::string(engine::TrimBlanks(fields[0]));
   level.numRecoger_ = *coins;
   level.numObstaculos_ = *obstacles;
   level.diferentesElementos_ = *different == 1;
@@ -83,7 +56,7 @@ std::optional<CL_Level> ParseLine(std::string_view source, std::string_view line
 
 std::vector<CL_Level> ParseCLLevels(std::string_view text, std::string_view source) {
   std::vector<CL_Level> levels;
-  const auto lines = Split(
+  const auto lines = engine::SplitFields(
       text, [](char c) { return c == '\r' || c == '\n'; }, true);
   for (size_t i = 1; i < lines.size(); ++i)  // the first line is the header
     if (auto level = ParseLine(source, lines[i])) levels.push_back(std::move(*level));

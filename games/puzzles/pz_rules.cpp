@@ -1,35 +1,12 @@
 #include "games/puzzles/pz_rules.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+
+#include "platform/core/text_fields.h"
 
 namespace cloudhop {
 namespace {
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
-bool ToInt(std::string_view field, int& value) {
-  field = Trim(field);
-  auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
-  return !field.empty() && ec == std::errc() && end == field.data() + field.size();
-}
-
-std::vector<std::string_view> Split(std::string_view text, auto isSeparator, bool dropEmpty) {
-  std::vector<std::string_view> parts;
-  size_t start = 0;
-  for (size_t i = 0; i <= text.size(); ++i) {
-    if (i < text.size() && !isSeparator(text[i])) continue;
-    std::string_view part = text.substr(start, i - start);
-    if (!dropEmpty || !Trim(part).empty()) parts.push_back(part);
-    start = i + 1;
-  }
-  return parts;
-}
 
 struct Blend {
   float at0, at1;
@@ -66,15 +43,19 @@ PZ_Mask Joined(bool neighbourHasTab) { return neighbourHasTab ? PZ_Mask::inverte
 
 std::vector<PZ_Level> ParseLevels(std::string_view text) {
   std::vector<PZ_Level> levels;
-  const auto lines = Split(
+  const auto lines = engine::SplitFields(
       text, [](char c) { return c == '\r' || c == '\n'; }, true);
   for (size_t i = 1; i < lines.size(); ++i) {  // the first line is the header
-    const auto fields = Split(
+    const auto fields = engine::SplitFields(
         lines[i], [](char c) { return c == ','; }, false);
+    if (fields.size() < 3) continue;
+    const auto size = engine::WholeNumber<int>(fields[1]), time = engine::WholeNumber<int>(fields[2]);
+    if (!size || !time) continue;
     PZ_Level level;
-    if (fields.size() < 3 || !ToInt(fields[1], level.size_) || !ToInt(fields[2], level.time_)) continue;
+    level.size_ = *size;
+    level.time_ = *time;
     if (level.size_ < 1 || level.size_ > 8 || level.time_ <= 0) continue;
-    level.code_ = std::string(Trim(fields[0]));
+    level.code_ = std::string(engine::TrimBlanks(fields[0]));
     levels.push_back(std::move(level));
   }
   return levels;
