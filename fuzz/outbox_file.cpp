@@ -16,7 +16,10 @@ void Use(engine::OutboxDb& outbox) {
   const engine::StoredEvent event{"0a3c2f6e-1f9a-4c3e-8d2b-6c1e9f0a7b55", "lumen", "level_start", R"({"level":3})",
                                   1766655000000};
   // An outbox that opened, fresh or found sound, takes the event and gives it back.
-  FUZZ_CHECK(outbox.Insert({&event, 1}, installId, error));
+  int64_t dropped = 0, lastSeq = 0;  // the small ring kept when no collector is set
+  FUZZ_CHECK(outbox.Insert({&event, 1}, installId, engine::OutboxCap{.rows = 1000, .bytes = 256 * 1024}, dropped,
+                           lastSeq, error));
+  FUZZ_CHECK(dropped >= 0);
   const std::vector<engine::OutboxRow> rows = outbox.Oldest(100, error);
   FUZZ_CHECK(!rows.empty());
   if (!rows.empty()) outbox.DeleteRange(rows.front().seq, rows.back().seq, error);

@@ -21,7 +21,11 @@ if [[ ! -f "$BUILD/build.ninja" ]]; then
     -DCLOUDHOP_FUZZ=ON -DCLOUDHOP_TESTS=OFF -DCLOUDHOP_BENCH=OFF -DCLOUDHOP_ASSETS=OFF >/dev/null
 fi
 JOBS="$(nproc)"
-cmake --build "$BUILD" --target fuzzers -j "$JOBS" >/dev/null
+if ! cmake --build "$BUILD" --target fuzzers -j "$JOBS" >"$BUILD/fuzz-build.log" 2>&1; then
+  grep -E "error|FAILED" "$BUILD/fuzz-build.log" | head -40 >&2
+  echo "tools/fuzz.sh: the harnesses do not build (all of it in $BUILD/fuzz-build.log)" >&2
+  exit 1
+fi
 
 names=()
 for bin in "$OUT"/fuzz_*; do
