@@ -486,17 +486,8 @@ GameObject* DemoCorridor(GameObject* parent, const std::string& name, Vec2 pos, 
 }
 
 GameObject* MakeTutorial(GameObject* canvas, LB_GameManager* manager, const Art& art) {
-  GameObject* layer = Stretched("Tutorial", canvas);
-  AddNestedCanvas(layer, kTutorialOrder);
-  auto* show = layer->AddComponent<PopInPanel>();  // the tutorial pops in over a dimmed screen
-  GameObject* dim = Stretched("Dim", layer);
-  auto* dimImage = dim->AddComponent<Image>(nullptr, Color(kInk.r, kInk.g, kInk.b, 0.55f));
-  dimImage->raycastTarget = true;  // the game below takes no touches while it is open
-  show->dim = dimImage;
-
-  GameObject* panel = Placed("Panel", layer, {0.5f, 0.5f}, {0, 40}, {920, 1060});
-  Sliced(panel, art.panel, 80, 1);
-  show->panel = panel;
+  auto [layer, panel, show] =
+      MakeDimmedPanel(canvas, "Tutorial", kTutorialOrder, art.panel, 80, 1, {0, 40}, {920, 1060});
 
   GameObject* swipe = DemoCorridor(panel, "SwipeDemo", {0, 290}, 780, art);
   Picture(Placed("Star", swipe, {0.5f, 0.5f}, {300, 0}, {120, 120}), art.goalStar);

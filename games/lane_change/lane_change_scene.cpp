@@ -324,16 +324,8 @@ Hud MakeHud(GameObject* canvas, const Art& art) {
 }
 
 GameObject* MakeTutorial(GameObject* canvas, Handle<CL_GameManager> manager, const Art& art) {
-  GameObject* layer = Stretched("Tutorial", canvas);
-  AddNestedCanvas(layer, kTutorialOrder);
-  auto* show = layer->AddComponent<PopInPanel>();
-  GameObject* dim = Stretched("Dim", layer);
-  auto* dimImage = dim->AddComponent<Image>(nullptr, Color(kInk.r, kInk.g, kInk.b, 0.55f));
-  dimImage->raycastTarget = true;  // the road below takes no touches while it is open
-  show->dim = dimImage;
-  GameObject* panel = Placed("Panel", layer, {0.5f, 0.5f}, {0, 40}, {900, 1180});
-  Sliced(panel, art.panel, 80, 1);
-  show->panel = panel;
+  auto [layer, panel, show] =
+      MakeDimmedPanel(canvas, "Tutorial", kTutorialOrder, art.panel, 80, 1, {0, 40}, {900, 1180});
 
   GameObject* demo = Placed("Demo", panel, {0.5f, 0.5f}, {0, 90}, {780, 860});
   GameObject* road = Placed("Road", demo, {0.5f, 0.5f}, {0, 0}, {600, 860});

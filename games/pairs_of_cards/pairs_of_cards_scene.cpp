@@ -459,14 +459,8 @@ struct TutorialLayer {
 };
 
 TutorialLayer MakeTutorial(GameObject* canvas, const Art& art) {
-  GameObject* layer = Stretched("Tutorial", canvas);
-  AddNestedCanvas(layer, kTutorialOrder);
-  GameObject* dim = Stretched("Dim", layer);
-  auto* dimImage = dim->AddComponent<Image>(nullptr, Color(kInk.r, kInk.g, kInk.b, 0.55f));
-  dimImage->raycastTarget = true;  // the game below takes no touches
-
-  GameObject* panel = Placed("Panel", layer, {0.5f, 0.5f}, {0, 40}, {900, 1240});
-  Sliced(panel, art.panel, 60);
+  auto [layer, panel, pop] =
+      MakeDimmedPanel(canvas, "Tutorial", kTutorialOrder, art.panel, 60, 1, {0, 40}, {900, 1240});
   GameObject* demo = Placed("HowToPlay", panel, {0.5f, 0.5f}, {0, 70}, {900, 900});
   PC_TutorialScriptSettings s;
   s.ReverseSprite = art.back;
@@ -496,9 +490,6 @@ TutorialLayer MakeTutorial(GameObject* canvas, const Art& art) {
   RoundButton(ok, art.ok)->onClick.Add([target] {
     if (target) target->Close();
   });
-  auto* pop = layer->AddComponent<PopInPanel>();
-  pop->dim = dimImage;
-  pop->panel = panel;
   pop->dimSeconds = 0.35f;
   pop->popSeconds = 0.45f;
   layer->SetActive(false);

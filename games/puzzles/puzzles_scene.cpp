@@ -341,14 +341,8 @@ struct TutorialLayer {
 };
 
 TutorialLayer MakeTutorial(GameObject* canvas, const Art& art) {
-  GameObject* layer = Stretched("Tutorial", canvas);
-  AddNestedCanvas(layer, kTutorialOrder);
-  GameObject* dim = Stretched("Dim", layer);
-  auto* dimImage = dim->AddComponent<Image>(nullptr, Color(kInk.r, kInk.g, kInk.b, 0.55f));
-  dimImage->raycastTarget = true;  // the pieces below take no touches
-
-  GameObject* panel = Placed("Panel", layer, kCentre, {0, 40}, {900, 1240});
-  Sliced(panel, art.panel, 60);
+  auto [layer, panel, pop] =
+      MakeDimmedPanel(canvas, "Tutorial", kTutorialOrder, art.panel, 60, 1, {0, 40}, {900, 1240});
   GameObject* demo = Placed("HowToPlay", panel, kCentre, {0, 120}, {800, 900});
   auto* script = demo->AddComponent<PZ_TutorialScript>();
   MakeDemoPieces(demo, art, *script);
@@ -356,9 +350,6 @@ TutorialLayer MakeTutorial(GameObject* canvas, const Art& art) {
 
   GameObject* ok = Placed("OkButton", panel, {0.5f, 0}, {0, 150}, {200, 200});
   engine::Button* button = RoundButton(ok, art.ok);
-  auto* pop = layer->AddComponent<PopInPanel>();
-  pop->dim = dimImage;
-  pop->panel = panel;
   pop->dimSeconds = 0.35f;
   pop->popSeconds = 0.45f;
   layer->SetActive(false);

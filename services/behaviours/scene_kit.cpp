@@ -220,6 +220,22 @@ void PicturePop(engine::Transform& t, const PicturePopSettings& s) {
     engine::tweens::Scale(t, 0.0f, s.shrinkSeconds).SetEase(engine::Ease::InBack).SetDelay(s.shrinkAt);
 }
 
+DimmedPanel MakeDimmedPanel(engine::GameObject* parent, const std::string& name, int order,
+                            std::shared_ptr<engine::Texture> paper, float border, float borderScale,
+                            engine::Vec2 panelAt, engine::Vec2 panelSize) {
+  engine::GameObject* layer = Stretched(name, parent);
+  AddNestedCanvas(layer, order);
+  auto* pop = layer->AddComponent<PopInPanel>();
+  const engine::Color ink = palette::kInk;
+  auto* dim = Stretched("Dim", layer)->AddComponent<engine::Image>(nullptr, engine::Color(ink.r, ink.g, ink.b, 0.55f));
+  dim->raycastTarget = true;  // nothing below takes touches while the panel shows
+  pop->dim = dim;
+  engine::GameObject* panel = Placed("Panel", layer, kCentre, panelAt, panelSize);
+  Sliced(panel, std::move(paper), border, borderScale);
+  pop->panel = panel;
+  return {layer, panel, pop};
+}
+
 void PopInPanel::OnEnable() {
   if (engine::Image* d = dim.get()) {
     engine::tweens::Kill(d->gameObject());

@@ -131,6 +131,18 @@ class PopInPanel : public engine::Behaviour {
   void OnEnable() override;
 };
 
+// "<name>": a full-screen layer at `order` over `parent`: a dim that takes
+// every touch below it, and a paper panel (sliced `paper`) that pops in over
+// the dim each time the layer shows. The layer is left active.
+struct DimmedPanel {
+  engine::GameObject* layer = nullptr;
+  engine::GameObject* panel = nullptr;
+  PopInPanel* pop = nullptr;
+};
+DimmedPanel MakeDimmedPanel(engine::GameObject* parent, const std::string& name, int order,
+                            std::shared_ptr<engine::Texture> paper, float border, float borderScale,
+                            engine::Vec2 panelAt, engine::Vec2 panelSize);
+
 struct TopBar {
   engine::GameObject* home = nullptr;
   engine::GameObject* help = nullptr;  // nullptr when the game has no help
