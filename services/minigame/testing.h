@@ -50,9 +50,12 @@ class MinigameWorld {
     return done();
   }
 
+  // The screen point at the middle of the object's rectangle, through its canvas's camera.
   static engine::Vec2 Centre(engine::GameObject& object) {
     auto c = engine::EnsureRectTransform(object).GetWorldCorners();
-    return (c[0].xy() + c[2].xy()) * 0.5f;
+    const engine::Vec3 middle = (c[0] + c[2]) * 0.5f;
+    const engine::Canvas* canvas = engine::FindCanvas(object);
+    return canvas ? canvas->WorldToScreen(middle) : middle.xy();
   }
   // The first active object of that name, or nullptr.
   engine::GameObject* Object(std::string_view name) {

@@ -45,14 +45,7 @@ struct LanePlayWorld : ::testing::Test, testing::MinigameWorld {
 
   CL_GameManager* manager() { return CL_GameManager::Instance(); }
 
-  // A finger on a button of the camera's canvas, whose corners are world units.
-  bool Press(const char* name) {
-    GameObject* object = Object(name);
-    if (!object || !engine::Camera::main()) return false;
-    const Vec2 c = Centre(*object);
-    engine::testing::Tap(e, engine::Camera::main()->WorldToScreenPoint({c.x, c.y, 0}), 0, frame);
-    return true;
-  }
+  bool Press(const char* name) { return TapObject(name); }
 
   // The lane the bot wants: the next coin's, or away from the next obstacle.
   std::optional<bool> WantedLane() {

@@ -61,10 +61,7 @@ class MatchWorld : public cloudhop::testing::MinigameWorld {
   }
 
   static engine::Vec2 Screen(engine::Vec3 world) { return engine::Camera::main()->WorldToScreenPoint(world); }
-  static engine::Vec2 ScreenOf(engine::GameObject& object) {
-    const engine::Vec2 c = Centre(object);
-    return Screen({c.x, c.y, 0});
-  }
+  static engine::Vec2 ScreenOf(engine::GameObject& object) { return Centre(object); }
   // A finger carries the object's picture to a screen point and lets go there.
   void Carry(M_Object& object, engine::Vec2 to, float seconds = 0.3f, int finger = 0) {
     ASSERT_TRUE(object.movableObject) << "the object has its picture";
