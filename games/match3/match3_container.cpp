@@ -174,14 +174,14 @@ void MatchContainer::Start() {
   board_ = std::make_unique<match3::MatchBoard>(s_.board, gameObject().engine().random());
   const float screenWidth = engine::UiScreenSize().x;
   board_->SetScreenScaleFactor(screenWidth > 0 ? 1080 / screenWidth : 1);
+  board_->lvlnum = std::max(0, M3_StaticInfo::LoadLvlNum());
   gameObject().AddComponent<minigame::BackKey>([this] { GoToMainMenu(); });
   SoundController::endgameStarted = false;
-  if (AudioManager* audio = AudioManager::Instance(); audio && s_.music) audio->PlayMusic(s_.music, 1);
   if (s_.comboLabel) {
     s_.comboLabel->color.a = 0;
     s_.comboLabel->text = "";
   }
-  LoadGame(true);
+  StartRoutine(StartGameRoutine());
 }
 
 void MatchContainer::LoadGame(bool firstTimeLoading) {
@@ -196,6 +196,7 @@ void MatchContainer::LoadGame(bool firstTimeLoading) {
   blockOf_.clear();
   pressed_.clear();
   dragPointer_ = -1;
+  BuildObjectives();
   board_->LoadGame(firstTimeLoading, parentWidth, s_.boardHeight);
   const match3::Layout& l = board_->layout();
   kit::Rt(&gameObject()).SetSizeDelta({l.width, l.height});
@@ -241,10 +242,7 @@ void MatchContainer::Update() {
   board_->Step(engine::Time::deltaTime());
   for (const BoardEvent& e : board_->TakeEvents()) Play(e);
   DrawBlocks();
-  if (s_.scoreLabel && shownScore_ != board_->tally().curScore) {
-    shownScore_ = board_->tally().curScore;
-    s_.scoreLabel->text = std::to_string(shownScore_);
-  }
+  if (board_->GameStarted()) UpdateCourse();
 }
 
 void MatchContainer::DrawBlocks() {

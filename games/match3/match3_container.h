@@ -5,6 +5,14 @@
 // report into sounds (SoundController), effects (EffectPool), the score and
 // the combo banner. CheckedPatternManager draws the chequered strips behind
 // the blocks.
+//
+// The course (match3_course.cpp): after the opening, the stored level is
+// built with its objective panels; once every objective is met the block
+// sounds fall silent, the blocker covers the board, and when the board has
+// been settled for half a second the level-complete screen fades in and out
+// and the next, taller level is built (the level reached is stored). The
+// tutorial panel shows on the first visit; its first close builds the level
+// anew. The score label counts to each new score in 25 steps.
 #include <array>
 #include <functional>
 #include <memory>
@@ -12,11 +20,14 @@
 #include <vector>
 
 #include "games/match3/match3_board.h"
+#include "games/match3/match3_levels.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/engine.h"
+#include "platform/core/routine.h"
 #include "platform/render/texture.h"
 #include "platform/ui/events.h"
 #include "platform/ui/ui.h"
+#include "services/minigame/minigame_link.h"
 
 namespace cloudhop {
 
@@ -117,6 +128,29 @@ class CheckedPatternManager : public engine::Behaviour {
   std::vector<engine::Handle<engine::Image>> _linesList;
 };
 
+// The match-3 game's stored level ("game394").
+struct M3_StaticInfo : minigame::LevelRecord<394> {};
+
+class MatchContainer;
+
+// One objective's panel: the picture of its kind and a circle that fills as
+// the blocks of its colour are destroyed.
+class ObjectivePanel : public engine::Behaviour {
+ public:
+  // 0 score, 1 combo, 2 to 5 the colours Red, Green, Blue, Yellow.
+  std::array<std::shared_ptr<engine::Texture>, 6> objectiveTypeSp;
+  engine::Handle<engine::Image> icono, circleFillImage;
+  engine::Handle<engine::Text> target, total;  // may be absent
+  std::array<engine::Color, 4> colourTints;    // the fill of a colour's circle, by BlockType
+  engine::Handle<MatchContainer> container;
+  match3::LevelObjective levelObjective;
+
+  void Initualize(const match3::LevelObjective& levelObjectiveIN);
+
+ protected:
+  void Update() override;
+};
+
 struct MatchContainerSettings {
   match3::BoardSettings board;
   float boardHeight = 1000;  // board units; the width follows the parent's
@@ -126,8 +160,17 @@ struct MatchContainerSettings {
   engine::Handle<SoundController> soundController;
   engine::Handle<engine::GameObject> blocksParent;    // where the block objects go (clipped to the board)
   engine::Handle<engine::RectTransform> patternRect;  // the strips' rectangle, sized to the grid
-  engine::AudioClipPtr click;                         // the home button's
-  engine::AudioClipPtr music;
+  engine::AudioClipPtr click;                         // the home button's (_buttonSound)
+  engine::AudioClipPtr music;                         // musicaLoop
+
+  // The course.
+  match3::CourseSettings course;
+  engine::Handle<engine::GameObject> zonaObjetivos;                           // holds the objective panels
+  std::function<engine::GameObject*(engine::GameObject* parent)> objetivoPF;  // a panel with ObjectivePanel
+  engine::Handle<engine::CanvasGroup> _celebrationCanvasGroup;                // the level-complete screen
+  engine::Handle<engine::GameObject> Tutorial;
+  engine::AudioClipPtr buttonSound;            // the tutorial's buttons
+  engine::Handle<engine::GameObject> blocker;  // covers the board between levels
 };
 
 class MatchContainer : public engine::Behaviour,
@@ -140,9 +183,26 @@ class MatchContainer : public engine::Behaviour,
   explicit MatchContainer(MatchContainerSettings settings);
   ~MatchContainer() override;
 
-  // Builds the board of the current level; the first time, the blocks grow in 0.2 s later.
+  static constexpr const char* PP_LeftRight = "TUT MATCH";
+
+  // Builds the current level, its objectives first; the first time, the blocks grow in 0.2 s later.
   void LoadGame(bool firstTimeLoading);
+  // New colours for every block, counters and score at 0; the blocker goes, the block sounds return.
+  void ResetGame();
   void GoToMainMenu();
+  void OpenTutorial();
+  void CloseTutorial();
+  // The start button: the board starts afresh and the button fades away.
+  void TEST_ContainerReset(engine::RectTransform* objRect);
+  void LoadEnd() {}
+  void SetTutorial(engine::GameObject* tutorial) { s_.Tutorial = tutorial; }
+
+  const std::vector<match3::LevelObjective>& lvlObjectives() const { return lvlObjectives_; }
+  int lvlnum() const { return board_ ? board_->lvlnum : 0; }
+  bool loadingNextLevel() const { return _loadingNextLevel; }
+  bool isScoreChange() const { return isScoreChange_; }
+  // Level-complete sequences started so far.
+  int levelsCompleted() const { return levelsCompleted_; }
 
   // A block under a finger lifts a little until the finger goes: every touch shows.
   void OnPointerDown(const engine::PointerEventData& e) override;
@@ -152,6 +212,8 @@ class MatchContainer : public engine::Behaviour,
   void OnEndDrag(const engine::PointerEventData& e) override;
 
   match3::MatchBoard& board() { return *board_; }
+  const match3::MatchBoard& board() const { return *board_; }
+  bool started() const { return board_ && board_->GameStarted(); }
   // The object that shows the block now at a cell (nullptr outside the board).
   engine::GameObject* BlockObject(int row, int column) const;
   // Swaps resolved so far: with a line, with a combination, undone.
@@ -170,6 +232,13 @@ class MatchContainer : public engine::Behaviour,
     engine::Image* image;
     int sprite = -1;
   };
+  engine::Routine StartGameRoutine();
+  engine::Routine NextLevelRoutine();
+  engine::Routine ScoreChange_C(int preValue, int currentValue);
+  engine::Routine TEST_ContainerReset_C(engine::Handle<engine::RectTransform> objRect);
+  void BuildObjectives();
+  void UpdateCourse();
+  void PlayButtonSound();
   void BuildViews();
   void DrawBlocks();
   void Play(const match3::BoardEvent& e);
@@ -184,7 +253,11 @@ class MatchContainer : public engine::Behaviour,
   std::unordered_map<const engine::GameObject*, match3::Block*> blockOf_;
   int dragPointer_ = -1;                                   // the finger whose drag the board follows
   std::unordered_map<int, const match3::Block*> pressed_;  // by finger
-  int shownScore_ = -1;
+  std::vector<match3::LevelObjective> lvlObjectives_;
+  int preScore_ = 0;
+  bool isScoreChange_ = false;
+  bool _loadingNextLevel = false;
+  int levelsCompleted_ = 0;
   int lineSwaps_ = 0, combinationSwaps_ = 0, undoneSwaps_ = 0;
 };
 

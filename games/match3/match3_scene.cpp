@@ -4,9 +4,14 @@
 #include <string>
 
 #include "games/match3/match3_container.h"
+#include "games/match3/match3_decorations.h"
+#include "platform/anim/anim.h"
 #include "platform/audio/audio_source.h"
 #include "platform/ui/ui.h"
+#include "services/audio/audio_manager.h"
 #include "services/behaviours/scene_builder.h"
+#include "services/celebration/celebration_content.h"
+#include "services/celebration/celebration_effects.h"
 #include "services/minigame/minigame_link.h"
 
 namespace cloudhop {
@@ -15,7 +20,12 @@ using namespace scene_builder;
 
 namespace {
 
-constexpr int kTopBarOrder = 21;
+// Sorting among the camera canvas's nested canvases; the top bar has a
+// canvas of its own over the screen, so it stays above the opening too.
+constexpr int kBlockerOrder = 10;
+constexpr int kCelebrationOrder = 15;
+constexpr int kTutorialOrder = 20;
+constexpr int kTopBarOrder = kIntroLayerOrder + 1;
 
 // The board in reference units: its height (the width is five sixths of the
 // screen's), its bottom edge below the middle of the screen, and the paper
@@ -24,12 +34,52 @@ constexpr float kBoardHeight = 1000;
 constexpr float kBoardBottom = -540;
 constexpr float kFrameMargin = 26;
 constexpr float kComboAbove = 100;  // the banner's middle above the board's top edge
+// Below the board: the objective panels in the middle, the start button at the left.
+constexpr float kBelowBoard = 200;  // their middles above the bottom edge
+constexpr float kPanelSize = 180, kPanelGap = 30;
+constexpr float kStartButton = 170;
+constexpr float kDemoBlock = 170;  // the tutorial's blocks
 
 struct Art : CommonPictures {
-  std::shared_ptr<Texture> sky, checkLight, checkDark, beam;
+  std::shared_ptr<Texture> sky, checkLight, checkDark, beam, trophy;
   std::array<std::shared_ptr<Texture>, 17> blocks;
-  engine::AudioClipPtr click, tick, pop, poof, balloon, coin;
+  engine::AudioClipPtr click, tick, pop, poof, balloon, coin, cheer, select;
+  std::shared_ptr<const AnimationClip> tutorialDemo;
 };
+
+// Tutorial: the hand presses the last heart, drags it onto the leaf, and the
+// three hearts in a row vanish with stars; then the row comes back.
+std::shared_ptr<const AnimationClip> TutorialDemo() {
+  constexpr float y = 60, x0 = -270, x2 = 90, x3 = 270;
+  const Vec3 away{420, -330, 0}, onLast{x3 + 18, y - 64, 0}, onLeaf{x2 + 18, y - 64, 0};
+  auto c = std::make_shared<AnimationClip>("DragDemo", 4.0f, true);
+  c->AddTrack(PropertyTrack::Position(
+      "Hand", {{0, away}, {0.6f, onLast}, {0.75f, onLast}, {1.35f, onLeaf}, {1.6f, onLeaf}, {2.3f, away}, {4, away}},
+      engine::Interpolation::Smooth));
+  c->AddTrack(PropertyTrack::Scale("Hand", {{0, {1, 1, 1}},
+                                            {0.6f, {1, 1, 1}},
+                                            {0.72f, {0.85f, 0.85f, 1}},
+                                            {1.4f, {0.85f, 0.85f, 1}},
+                                            {1.55f, {1, 1, 1}},
+                                            {4, {1, 1, 1}}}));
+  c->AddTrack(PropertyTrack::Position(
+      "Row/Block3", {{0, {x3, y, 0}}, {0.75f, {x3, y, 0}}, {1.35f, {x2, y, 0}}, {2.8f, {x2, y, 0}}, {2.9f, {x3, y, 0}}},
+      engine::Interpolation::Smooth));
+  c->AddTrack(PropertyTrack::Position(
+      "Row/Block2", {{0, {x2, y, 0}}, {0.75f, {x2, y, 0}}, {1.35f, {x3, y, 0}}, {2.8f, {x3, y, 0}}, {2.9f, {x2, y, 0}}},
+      engine::Interpolation::Smooth));
+  for (const char* hearts : {"Row/Block0", "Row/Block1", "Row/Block3"})
+    c->AddTrack(PropertyTrack::Scale(hearts, {{0, {1, 1, 1}},
+                                              {1.55f, {1, 1, 1}},
+                                              {1.85f, {0, 0, 1}},
+                                              {3.0f, {0, 0, 1}},
+                                              {3.4f, {1, 1, 1}},
+                                              {4, {1, 1, 1}}}));
+  c->AddTrack(PropertyTrack::Scale("Row/Block2", {{0, {1, 1, 1}}, {4, {1, 1, 1}}}));
+  c->AddTrack(PropertyTrack::Position("Row/Stars", {{0, {x0 + 180, y, 0}}, {4, {x0 + 180, y, 0}}}));
+  c->AddTrack(PropertyTrack::Active("Row/Stars", {{0, false}, {1.6f, true}, {2.6f, false}}));
+  return c;
+}
 
 Art LoadArt() {
   Art a;
@@ -38,6 +88,7 @@ Art LoadArt() {
   a.checkLight = Texture::Load("match3/check_light");
   a.checkDark = Texture::Load("match3/check_dark");
   a.beam = Texture::Load("match3/beam");
+  a.trophy = Texture::Load("celebration/trophy");
   for (size_t i = 0; i < a.blocks.size(); ++i) a.blocks[i] = Texture::Load(match3::kBlockSprites[i]);
   a.click = engine::AudioClips::Load("sounds/click");
   a.tick = engine::AudioClips::Load("sounds/tick");
@@ -45,6 +96,9 @@ Art LoadArt() {
   a.poof = engine::AudioClips::Load("sounds/poof");
   a.balloon = engine::AudioClips::Load("sounds/balloon_pop");
   a.coin = engine::AudioClips::Load("sounds/coin");
+  a.cheer = engine::AudioClips::Load("sounds/cheer_1");
+  a.select = engine::AudioClips::Load("sounds/select");
+  a.tutorialDemo = TutorialDemo();
   return a;
 }
 
@@ -162,15 +216,175 @@ engine::Text* MakeComboBanner(GameObject* canvas) {
   return label;
 }
 
+// A touch that the board does not take still sparkles a little.
+class PlayClipOnEnable : public engine::Behaviour {
+ public:
+  engine::AudioClipPtr clip;
+
+ protected:
+  void OnEnable() override {
+    if (AudioManager* audio = AudioManager::Instance(); audio && clip) audio->PlaySound(clip, 1, true);
+  }
+};
+
+// White sparkles that twinkle over the sky, behind the board.
+void MakeStarfield(GameObject* canvas, const Art& art) {
+  GameObject* field = Stretched("Starfield", canvas);
+  auto* stars = field->AddComponent<StarGenerator>();
+  stars->poolSize = 26;
+  stars->minimumSize = 0.35f;
+  stars->maximumSize = 0.8f;
+  stars->starChangeDuration = 1.6f;
+  stars->starPrefab = [texture = art.starWhite](GameObject* parent) {
+    GameObject* star = Placed("Star", parent, kCentre, {0, 0}, {60, 60});
+    Picture(star, texture, Color(1, 1, 1, 0.8f));
+    return star;
+  };
+}
+
+// One objective: a paper disc, the circle that fills in the colour's tint,
+// and the block's picture on top.
+GameObject* MakeObjectivePanel(GameObject* zone, const Art& art) {
+  static constexpr Color kTints[] = {Color::Hex(0xFF4D4D), Color::Hex(0x3CCB5A), Color::Hex(0x3D8BFF),
+                                     Color::Hex(0xFFC83D)};
+  GameObject* o = Ui("Objective", zone);
+  Rt(o).SetSizeDelta({kPanelSize, kPanelSize});
+  Picture(Stretched("Disc", o), art.dot, kPaper, false);
+  Image* fill = Picture(Stretched("Fill", o, {0, 0}, {1, 1}, {10, 10}, {10, 10}), art.dot, kSun, false);
+  fill->type = engine::ImageType::Filled;
+  fill->fill.amount = 0;
+  GameObject* inner = Stretched("Inner", o, {0, 0}, {1, 1}, {30, 30}, {30, 30});
+  Picture(inner, art.dot, kPaper, false);
+  Image* icon = Picture(Stretched("Icon", inner, {0, 0}, {1, 1}, {12, 12}, {12, 12}), art.blocks[1]);
+  auto* panel = o->AddComponent<ObjectivePanel>();
+  panel->objectiveTypeSp = {art.star, art.blocks[0], art.blocks[1], art.blocks[5], art.blocks[9], art.blocks[13]};
+  panel->icono = icon;
+  panel->circleFillImage = fill;
+  panel->colourTints = {kTints[0], kTints[1], kTints[2], kTints[3]};
+  return o;
+}
+
+GameObject* MakeObjectiveZone(GameObject* canvas) {
+  GameObject* zone =
+      Placed("Objectives", canvas, {0.5f, 0}, {0, kBelowBoard}, {3 * kPanelSize + 2 * kPanelGap, kPanelSize});
+  auto* row = zone->AddComponent<engine::HorizontalLayoutGroup>();
+  row->spacing = kPanelGap;
+  row->childAlignment = engine::TextAnchor::MiddleCenter;
+  row->childControlWidth = row->childControlHeight = false;
+  row->childForceExpandWidth = row->childForceExpandHeight = false;
+  return zone;
+}
+
+// The start button: a fresh board, shown until it is pressed once.
+GameObject* MakeStartButton(GameObject* canvas, const Art& art, Handle<MatchContainer> container) {
+  GameObject* o = Placed("StartButton", canvas, {0, 0}, {kTopBarMargin + kStartButton / 2, kBelowBoard},
+                         {kStartButton, kStartButton});
+  engine::Button* button = RoundButton(o, art.ok);
+  Label(Stretched("Text", o), "", 60, kInk);  // fades with the button
+  Handle<RectTransform> rect = &Rt(o);
+  button->onClick.Add([container, rect] {
+    if (container && rect) container->TEST_ContainerReset(rect.get());
+  });
+  return o;
+}
+
+GameObject* MakeBlocker(GameObject* canvas) {
+  GameObject* layer = Stretched("Blocker", canvas);
+  AddNestedCanvas(layer, kBlockerOrder);
+  engine::CreateBlocker(layer);
+  layer->SetActive(false);
+  return layer;
+}
+
+// The level-complete screen: the trophy bobs over a pulsing glow while confetti falls.
+engine::CanvasGroup* MakeLevelComplete(GameObject* canvas, const Art& art) {
+  GameObject* o = Stretched("LevelComplete", canvas);
+  AddNestedCanvas(o, kCelebrationOrder);
+  auto* group = o->AddComponent<engine::CanvasGroup>(0.0f, false, false);
+  Picture(Stretched("Dim", o), nullptr, Color(kInk.r, kInk.g, kInk.b, 0.45f), false);
+  GameObject* glow = Placed("Glow", o, kCentre, {0, 120}, {1000, 1000});
+  auto* pulse = glow->AddComponent<PingpongAlpha>();
+  Picture(glow, art.shine, Color(1, 1, 1, 0.9f));
+  pulse->from = 0.95f;
+  pulse->to = 0.45f;
+  pulse->duration = 0.8f;
+  GameObject* trophy = Placed("Trophy", o, kCentre, {0, 120}, {560, 560});
+  Picture(trophy, art.trophy);
+  auto* bob = trophy->AddComponent<PingpongPosition>();
+  bob->from = {0, 100};
+  bob->to = {0, 150};
+  bob->duration = 0.7f;
+  for (int i = 0; i < 3; ++i) {
+    GameObject* star =
+        Placed("Star" + std::to_string(i), o, kCentre, {float(i - 1) * 260, -330 - (i == 1 ? 40.0f : 0)}, {220, 220});
+    Picture(star, art.star);
+    PicturePop(star->transform(), {.delay = 0.3f + 0.2f * float(i), .sways = 6});
+  }
+  GameObject* confetti = Placed("Confetti", o, {0.5f, 1}, {0, 40}, {10, 10});
+  ParticleLook look{.pictures = {std::begin(kConfettiPictures), std::end(kConfettiPictures)},
+                    .burst = 16,
+                    .lifetime = {2.6f, 3.6f},
+                    .speed = {150, 600},
+                    .size = {34, 60},
+                    .spin = {-300, 300},
+                    .gravity = 200,
+                    .radius = 540,
+                    .angle = 25,
+                    .playOnEnable = true};
+  AddParticles(confetti, "Pieces", look, kCelebrationOrder)->transform().SetLocalRotation(180);
+  o->AddComponent<PlayClipOnEnable>()->clip = art.cheer;
+  o->SetActive(false);
+  return group;
+}
+
+GameObject* MakeTutorial(GameObject* canvas, const Art& art, Handle<MatchContainer> container) {
+  auto [layer, panel, show] =
+      MakeDimmedPanel(canvas, "Tutorial", kTutorialOrder, art.panel, 80, 1, {0, 40}, {920, 900});
+  GameObject* demo = Placed("Demo", panel, kCentre, {0, 110}, {800, 520});
+  GameObject* row = Placed("Row", demo, kCentre, {0, 0}, {800, 300});
+  const int pictures[] = {1, 1, 5, 1};  // heart, heart, leaf, heart
+  for (int i = 0; i < 4; ++i) {
+    GameObject* block =
+        Placed("Block" + std::to_string(i), row, kCentre, {-270 + 180.0f * float(i), 60}, {kDemoBlock, kDemoBlock});
+    Picture(block, art.blocks[size_t(pictures[i])]);
+  }
+  GameObject* stars = Placed("Stars", row, kCentre, {-90, 60}, {10, 10});
+  AddParticles(stars, "Burst",
+               {.pictures = {"fx/star"},
+                .burst = 16,
+                .duration = 0.5f,
+                .lifetime = {0.4f, 0.8f},
+                .speed = {250, 650},
+                .size = {36, 70},
+                .color = {kSun, Color::White()},
+                .gravity = 300,
+                .shape = engine::EmitterShape::Circle,
+                .radius = 120,
+                .playOnEnable = true},
+               kTutorialOrder);
+  stars->SetActive(false);
+  Picture(Placed("Hand", demo, kCentre, {420, -330}, {200, 200}), art.hand);
+  demo->AddComponent<engine::Animation>(engine::AnimationSettings{.clips = {art.tutorialDemo}});
+
+  GameObject* ok = Placed("OkButton", panel, {0.5f, 0}, {0, 140}, {190, 190});
+  RoundButton(ok, art.ok)->onClick.Add([container] {
+    if (container) container->CloseTutorial();
+  });
+  layer->SetActive(false);
+  return layer;
+}
+
 }  // namespace
 
-void BuildMatch3Scene(engine::Engine& e, const MinigameRow& row) {
+void BuildMatch3Scene(engine::Engine& e, const MinigameRow& row, const Match3SceneOptions& options) {
   EnsureSceneSystems(e);
+  engine::BuildScope build(e);
   auto art = std::make_shared<const Art>(LoadArt());
 
   engine::Camera* camera = SceneCamera(e, kSky);
   GameObject* canvas = &RootCanvas(e, "Canvas", 0, camera)->gameObject();
   Picture(Stretched("Background", canvas), art->sky, Color::White(), false);
+  MakeStarfield(canvas, *art);
 
   GameObject* area = Stretched("PlayArea", canvas);
   GameObject* board = MakeBoard(area, *art);
@@ -182,6 +396,7 @@ void BuildMatch3Scene(engine::Engine& e, const MinigameRow& row) {
   engine::Text* score = nullptr;
   MakeScore(canvas, *art, &score);
   engine::Text* combo = MakeComboBanner(canvas);
+  GameObject* objectives = MakeObjectiveZone(canvas);
 
   GameObject* poolObject = e.CreateObject("EffectPool");
   auto* pool = poolObject->AddComponent<EffectPool>();
@@ -203,12 +418,26 @@ void BuildMatch3Scene(engine::Engine& e, const MinigameRow& row) {
   s.patternRect = &Rt(pattern);
   s.click = art->click;
   s.music = engine::AudioClips::Load(std::string(row.music));
+  s.zonaObjetivos = objectives;
+  s.objetivoPF = [art](GameObject* zone) { return MakeObjectivePanel(zone, *art); };
+  s._celebrationCanvasGroup = MakeLevelComplete(canvas, *art);
+  s.blocker = MakeBlocker(canvas);
+  s.buttonSound = art->select;
   auto* container = board->AddComponent<MatchContainer>(s);
-
   Handle<MatchContainer> target = container;
-  AddHomeButton(TopBarLayer(canvas, kTopBarOrder), [target] {
-    if (target) target->GoToMainMenu();
-  });
+  container->SetTutorial(MakeTutorial(canvas, *art, target));
+  MakeStartButton(canvas, *art, target);
+
+  GameObject* topBar = &RootCanvas(e, "TopBarCanvas", kTopBarOrder)->gameObject();
+  AddTopBar(
+      TopBarLayer(topBar, kTopBarOrder),
+      [target] {
+        if (target) target->GoToMainMenu();
+      },
+      [target] {
+        if (target) target->OpenTutorial();
+      });
+  if (options.playIntro) BuildIntro(e, DefaultIntro());
 }
 
 }  // namespace cloudhop

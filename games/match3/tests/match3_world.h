@@ -9,18 +9,33 @@
 #include "games/match3/match3_moves.h"
 #include "games/match3/match3_scene.h"
 #include "platform/input/testing.h"
+#include "platform/prefs/prefs.h"
 #include "services/minigame/testing.h"
 
 namespace cloudhop::match3_testing {
 
 using match3::Index;
 
+struct Match3WorldSettings {
+  uint64_t seed = 5;
+  std::optional<engine::Vec2> screen;
+  bool tutorialSeen = true;
+  bool playIntro = false;
+  int storedLevel = 0;
+};
+
 class Match3World : public cloudhop::testing::MinigameWorld {
  public:
-  explicit Match3World(uint64_t seed = 5, std::optional<engine::Vec2> screen = std::nullopt) {
-    if (screen) ui.SetScreenSizeOverride(*screen);
-    e.random().Seed(seed);
-    minigame::RegisterRow(e, kMatch3Row);
+  explicit Match3World(uint64_t seed = 5, std::optional<engine::Vec2> screen = std::nullopt)
+      : Match3World(Match3WorldSettings{.seed = seed, .screen = screen}) {}
+  explicit Match3World(const Match3WorldSettings& settings) {
+    if (settings.screen) ui.SetScreenSizeOverride(*settings.screen);
+    if (settings.tutorialSeen) engine::Prefs::SetInt(MatchContainer::PP_LeftRight, 1);
+    if (settings.storedLevel > 0) engine::Prefs::SetInt(M3_StaticInfo::LevelKey(), settings.storedLevel);
+    e.random().Seed(settings.seed);
+    options_.playIntro = settings.playIntro;
+    e.RegisterScene(std::string(kMatch3Row.scene),
+                    [this](engine::Scene&) { BuildMatch3Scene(e, kMatch3Row, options_); });
     e.LoadFirstScene(std::string(kMatch3Row.scene));
     Frames(1);
   }
@@ -58,6 +73,7 @@ class Match3World : public cloudhop::testing::MinigameWorld {
   }
 
  private:
+  Match3SceneOptions options_;
   static engine::Vec2 ScreenPoint(engine::Vec3 world, engine::GameObject& object) {
     auto* canvas = object.GetComponentInParent<engine::Canvas>();
     return canvas ? canvas->rootCanvas()->WorldToScreen(world) : world.xy();
