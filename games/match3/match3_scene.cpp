@@ -227,6 +227,38 @@ class PlayClipOnEnable : public engine::Behaviour {
   }
 };
 
+// A touch on the sky, off the board, pops a star where it lands.
+class SkyTouch : public engine::Behaviour, public engine::IPointerDownHandler {
+ public:
+  std::vector<Handle<GameObject>> stars;  // hidden copies with an EffectShow, reused in turn
+
+  void OnPointerDown(const engine::PointerEventData& e) override {
+    if (stars.empty()) return;
+    GameObject* star = stars[next_++ % stars.size()].get();
+    if (!star) return;
+    star->SetActive(false);  // a copy still showing starts again
+    star->transform().SetPosition({e.worldPosition.x, e.worldPosition.y, 0});
+    star->SetActive(true);
+  }
+
+ private:
+  size_t next_ = 0;
+};
+
+void AnswerSkyTouches(GameObject* canvas, Image* sky, const Art& art) {
+  sky->raycastTarget = true;
+  GameObject* layer = Stretched("SkyStars", canvas);
+  auto* touch = sky->gameObject().AddComponent<SkyTouch>();
+  for (int i = 0; i < 6; ++i) {
+    GameObject* star =
+        EffectCopy(layer, "TouchStar", art.star, Color::White(), 0.5f, {0.4f, 0.4f}, {1.1f, 1.1f}, 0, 200);
+    Rt(star).SetAnchors(kCentre, kCentre);
+    Rt(star).SetSizeDelta({110, 110});
+    star->SetActive(false);
+    touch->stars.emplace_back(star);
+  }
+}
+
 // White sparkles that twinkle over the sky, behind the board.
 void MakeStarfield(GameObject* canvas, const Art& art) {
   GameObject* field = Stretched("Starfield", canvas);
@@ -320,18 +352,20 @@ engine::CanvasGroup* MakeLevelComplete(GameObject* canvas, const Art& art) {
     Picture(star, art.star);
     PicturePop(star->transform(), {.delay = 0.3f + 0.2f * float(i), .sways = 6});
   }
-  GameObject* confetti = Placed("Confetti", o, {0.5f, 1}, {0, 40}, {10, 10});
-  ParticleLook look{.pictures = {std::begin(kConfettiPictures), std::end(kConfettiPictures)},
-                    .burst = 16,
-                    .lifetime = {2.6f, 3.6f},
-                    .speed = {150, 600},
-                    .size = {34, 60},
-                    .spin = {-300, 300},
-                    .gravity = 200,
-                    .radius = 540,
-                    .angle = 25,
-                    .playOnEnable = true};
-  AddParticles(confetti, "Pieces", look, kCelebrationOrder)->transform().SetLocalRotation(180);
+  // Confetti bursts out from behind the trophy and drifts down.
+  GameObject* confetti = Placed("Confetti", o, kCentre, {0, 120}, {10, 10});
+  AddParticles(confetti, "Pieces",
+               {.pictures = {std::begin(kConfettiPictures), std::end(kConfettiPictures)},
+                .burst = 12,
+                .burstAt = 0.35f,
+                .lifetime = {2.2f, 3.2f},
+                .speed = {500, 1100},
+                .size = {30, 56},
+                .gravity = 700,
+                .shape = engine::EmitterShape::Circle,
+                .radius = 90,
+                .playOnEnable = true},
+               kCelebrationOrder);
   o->AddComponent<PlayClipOnEnable>()->clip = art.cheer;
   o->SetActive(false);
   return group;
@@ -383,8 +417,9 @@ void BuildMatch3Scene(engine::Engine& e, const MinigameRow& row, const Match3Sce
 
   engine::Camera* camera = SceneCamera(e, kSky);
   GameObject* canvas = &RootCanvas(e, "Canvas", 0, camera)->gameObject();
-  Picture(Stretched("Background", canvas), art->sky, Color::White(), false);
+  Image* sky = Picture(Stretched("Background", canvas), art->sky, Color::White(), false);
   MakeStarfield(canvas, *art);
+  AnswerSkyTouches(canvas, sky, *art);
 
   GameObject* area = Stretched("PlayArea", canvas);
   GameObject* board = MakeBoard(area, *art);

@@ -157,6 +157,20 @@ TEST_F(Match3Course, StartButtonGivesAFreshBoardAndFadesAway) {
   ASSERT_TRUE(Settle());
 }
 
+TEST_F(Match3Course, ATouchOnTheSkyPopsAStarWhereItLands) {
+  ASSERT_TRUE(Settle());
+  const engine::Vec2 at{880, 1640};  // screen points, y up: between the score and the board, right of the middle
+  input.InjectTouch(2, at, engine::TouchPhase::Began);
+  Frames(2);
+  input.InjectTouch(2, at, engine::TouchPhase::Ended);
+  engine::GameObject* star = Object("TouchStar");
+  ASSERT_NE(star, nullptr);
+  EXPECT_NEAR(Centre(*star).x, at.x, 2);
+  EXPECT_NEAR(Centre(*star).y, at.y, 2);
+  Seconds(1);
+  EXPECT_EQ(Object("TouchStar"), nullptr) << "it hides itself";
+}
+
 // ---- the bot ----
 
 // A player who looks for the swap that destroys most of the colours still

@@ -127,22 +127,37 @@ INSTANTIATE_TEST_SUITE_P(
                         {EffectPool::Ultimate, EffectPool::UltimateLine}}),
     [](const auto& p) { return std::string(p.param.name); });
 
-// Random fingers, several at once, and the back key at any moment: nothing
-// crashes, every back press goes home once, and afterwards the board settles
-// and takes a move again.
-TEST_F(Match3Play, StormOfFingersAndBackPressesNeverCrashesOrSticks) {
+// Random fingers, several at once, and the back key at any moment, on the
+// board, over the first visit's opening and tutorial, and while a level ends:
+// nothing crashes, every back press goes home once, and afterwards the board
+// settles and takes a move again.
+struct StormCase {
+  const char* name;
+  Match3WorldSettings world;
+  bool endLevel;  // the level's colours are reached during the storm
+};
+
+class Match3Storm : public ::testing::TestWithParam<StormCase> {};
+
+TEST_P(Match3Storm, FingersAndBackPressesNeverCrashOrStick) {
+  const StormCase& c = GetParam();
+  Match3World w(c.world);
   engine::RandomSource storm(2024);
   int backPresses = 0;
   for (int frameNo = 0; frameNo < 60 * 40; ++frameNo) {
-    if (e.activeScene().name() != kMatch3Row.scene) {
-      e.LoadScene(std::string(kMatch3Row.scene));
-      Frames(1);
+    if (w.e.activeScene().name() != kMatch3Row.scene) {
+      w.e.LoadScene(std::string(kMatch3Row.scene));
+      w.Frames(1);
       continue;
     }
+    if (c.endLevel && frameNo % 600 == 300 && w.container().started()) {
+      match3::Tally& t = w.board().tally();
+      t.destroyedRed = t.destroyedGreen = t.destroyedBlue = t.destroyedYellow = 50;
+    }
     if (storm.Range(0, 400) == 0) {
-      PressBack();
+      w.PressBack();
       ++backPresses;
-      EXPECT_EQ(menuLoads, backPresses);
+      EXPECT_EQ(w.menuLoads, backPresses);
       continue;
     }
     for (int finger = 0; finger < 3; ++finger) {
@@ -150,47 +165,69 @@ TEST_F(Match3Play, StormOfFingersAndBackPressesNeverCrashesOrSticks) {
       const engine::Vec2 at{storm.Range(0.0f, 1080.0f), storm.Range(0.0f, 1920.0f)};
       const auto phase = std::array{engine::TouchPhase::Began, engine::TouchPhase::Moved, engine::TouchPhase::Moved,
                                     engine::TouchPhase::Ended}[size_t(storm.Range(0, 4))];
-      input.InjectTouch(finger, at, phase);
+      w.input.InjectTouch(finger, at, phase);
     }
-    Frames(1);
+    w.Frames(1);
   }
   EXPECT_GT(backPresses, 0);
-  for (int finger = 0; finger < 3; ++finger) input.InjectTouch(finger, {5, 5}, engine::TouchPhase::Ended);
-  if (e.activeScene().name() != kMatch3Row.scene) e.LoadScene(std::string(kMatch3Row.scene));
-  Frames(2);
-  ASSERT_TRUE(Settle(30)) << "the board settles once the fingers are gone";
-  auto line = FindLine();
+  for (int finger = 0; finger < 3; ++finger) w.input.InjectTouch(finger, {5, 5}, engine::TouchPhase::Ended);
+  if (w.e.activeScene().name() != kMatch3Row.scene) w.e.LoadScene(std::string(kMatch3Row.scene));
+  w.Frames(2);
+  if (w.Until([&] { return w.Object("Tutorial") != nullptr; }, 8)) {
+    ASSERT_TRUE(w.TapObject("OkButton"));
+  }
+  ASSERT_TRUE(w.Until([&] { return w.Settled() && !w.container().loadingNextLevel(); }, 30))
+      << "the board settles once the fingers are gone";
+  auto line = w.FindLine();
   ASSERT_TRUE(line);
-  const int before = container().lineSwaps();
-  DragCell(line->first, line->second);
-  ASSERT_TRUE(Settle());
-  EXPECT_EQ(container().lineSwaps(), before + 1);
+  const int before = w.container().lineSwaps();
+  w.DragCell(line->first, line->second);
+  ASSERT_TRUE(w.Settle());
+  EXPECT_EQ(w.container().lineSwaps(), before + 1);
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Table, Match3Storm,
+    ::testing::Values(StormCase{"Board", {}, false},
+                      StormCase{"FirstVisitWithOpening", {.tutorialSeen = false, .playIntro = true}, false},
+                      StormCase{"LevelsEnding", {.seed = 9}, true}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 // Portrait screens from aspect 0.45 to 0.75: the board lies inside the screen
-// below the score, the score clears Home, and the banner sits between them.
+// below the score, the score clears Home and Help, the banner sits between
+// them, and the objectives and the start button share the strip below the board.
 class Match3Layout : public ::testing::TestWithParam<engine::Vec2> {};
 
-TEST_P(Match3Layout, BoardScoreAndBannerStayApartOnScreen) {
-  Match3World w(5, GetParam());
+TEST_P(Match3Layout, BoardScoreBannerAndObjectivesStayApartOnScreen) {
+  Match3World w(Match3WorldSettings{.screen = GetParam(), .storedLevel = 4});  // three objectives
   ASSERT_TRUE(w.Settle());
-  auto screen = w.WorldRect(*w.e.Find("Canvas"));
-  auto board = w.WorldRect(*w.e.Find("Board"));
-  auto score = w.WorldRect(*w.e.Find("Score"));
-  auto home = w.WorldRect(*w.e.Find("Home"));
-  auto combo = w.WorldRect(*w.e.Find("Combo"));
+  auto screen = w.ScreenBox(*w.e.Find("Canvas"));
+  auto board = w.ScreenBox(*w.e.Find("Board"));
+  auto score = w.ScreenBox(*w.e.Find("Score"));
+  auto home = w.ScreenBox(*w.e.Find("Home"));
+  auto help = w.ScreenBox(*w.e.Find("Help"));
+  auto combo = w.ScreenBox(*w.e.Find("Combo"));
+  auto goals = w.ScreenBox(*w.e.Find("Objectives"));
+  auto start = w.ScreenBox(*w.e.Find("StartButton"));
   EXPECT_GE(board.first.x, screen.first.x);
   EXPECT_LE(board.second.x, screen.second.x);
   EXPECT_GE(board.first.y, screen.first.y);
   EXPECT_LT(board.second.y, score.first.y);
   EXPECT_LE(score.second.y, screen.second.y);
   EXPECT_GT(score.first.x, home.second.x);
+  EXPECT_LT(score.second.x, help.first.x);
   EXPECT_GE(combo.first.y, board.second.y);
   EXPECT_LE(combo.second.y, score.first.y);
+  // Below the board (its frame reaches a little further), inside the screen.
+  EXPECT_LT(goals.second.y, board.first.y);
+  EXPECT_GE(goals.first.y, screen.first.y);
+  EXPECT_LT(start.second.x, goals.first.x) << "the zone is as wide as three panels";
+  EXPECT_GE(start.first.x, screen.first.x);
+  EXPECT_LT(start.second.y, board.first.y);
   // Every block of the board shows inside it.
   const float slack = 0.001f * (screen.second.x - screen.first.x);
-  auto first = w.WorldRect(*w.container().BlockObject(0, 0));
-  auto last = w.WorldRect(*w.container().BlockObject(w.board().currentRowSize() - 1, w.board().columnSize() - 1));
+  auto first = w.ScreenBox(*w.container().BlockObject(0, 0));
+  auto last = w.ScreenBox(*w.container().BlockObject(w.board().currentRowSize() - 1, w.board().columnSize() - 1));
   EXPECT_GE(first.first.x, board.first.x - slack);
   EXPECT_LE(first.second.y, board.second.y + slack);
   EXPECT_LE(last.second.x, board.second.x + slack);

@@ -10,6 +10,7 @@
 #include "games/match3/match3_scene.h"
 #include "platform/input/testing.h"
 #include "platform/prefs/prefs.h"
+#include "services/behaviours/scene_kit.h"
 #include "services/minigame/testing.h"
 
 namespace cloudhop::match3_testing {
@@ -56,10 +57,10 @@ class Match3World : public cloudhop::testing::MinigameWorld {
     auto c = engine::EnsureRectTransform(object).GetWorldCorners();
     return ScreenPoint((c[0] + c[2]) * 0.5f, object);
   }
-  // The rectangle of an object in the world of its canvas: bottom-left and top-right corners.
-  static std::pair<engine::Vec2, engine::Vec2> WorldRect(engine::GameObject& object) {
-    auto c = engine::EnsureRectTransform(object).GetWorldCorners();
-    return {c[0].xy(), c[2].xy()};
+  // Where an object's rectangle lies on the screen, through its canvas: bottom-left and top-right corners.
+  static std::pair<engine::Vec2, engine::Vec2> ScreenBox(engine::GameObject& object) {
+    const engine::Rect r = kit::ScreenRect(&object);
+    return {r.Min(), r.Max()};
   }
 
   // The first swap of neighbours that would make a line, looked up on the rules' board.
