@@ -24,6 +24,7 @@ namespace {
 // canvas of its own over the screen, so it stays above the opening too.
 constexpr int kBlockerOrder = 10;
 constexpr int kCelebrationOrder = 15;
+constexpr int kEffectsOrder = 16;  // a root canvas over the screen
 constexpr int kTutorialOrder = 20;
 constexpr int kTopBarOrder = kIntroLayerOrder + 1;
 
@@ -77,7 +78,7 @@ std::shared_ptr<const AnimationClip> TutorialDemo() {
                                               {4, {1, 1, 1}}}));
   c->AddTrack(PropertyTrack::Scale("Row/Block2", {{0, {1, 1, 1}}, {4, {1, 1, 1}}}));
   c->AddTrack(PropertyTrack::Position("Row/Stars", {{0, {x0 + 180, y, 0}}, {4, {x0 + 180, y, 0}}}));
-  c->AddTrack(PropertyTrack::Active("Row/Stars", {{0, false}, {1.6f, true}, {2.6f, false}}));
+  c->AddTrack(PropertyTrack::Active("Row/Stars", {{0, false}, {1.6f, true}, {2.1f, false}}));
   return c;
 }
 
@@ -216,14 +217,20 @@ engine::Text* MakeComboBanner(GameObject* canvas) {
   return label;
 }
 
-// A touch that the board does not take still sparkles a little.
-class PlayClipOnEnable : public engine::Behaviour {
+// Each time the level-complete screen shows: a cheer and the confetti (on
+// the screen-space effects canvas, where particles draw), gone with it.
+class LevelCompleteShow : public engine::Behaviour {
  public:
-  engine::AudioClipPtr clip;
+  engine::AudioClipPtr cheer;
+  Handle<GameObject> confetti;
 
  protected:
   void OnEnable() override {
-    if (AudioManager* audio = AudioManager::Instance(); audio && clip) audio->PlaySound(clip, 1, true);
+    if (AudioManager* audio = AudioManager::Instance(); audio && cheer) audio->PlaySound(cheer, 1, true);
+    if (confetti) confetti->SetActive(true);
+  }
+  void OnDisable() override {
+    if (confetti) confetti->SetActive(false);
   }
 };
 
@@ -282,10 +289,12 @@ GameObject* MakeObjectivePanel(GameObject* zone, const Art& art) {
   GameObject* o = Ui("Objective", zone);
   Rt(o).SetSizeDelta({kPanelSize, kPanelSize});
   Picture(Stretched("Disc", o), art.dot, kPaper, false);
-  Image* fill = Picture(Stretched("Fill", o, {0, 0}, {1, 1}, {10, 10}, {10, 10}), art.dot, kSun, false);
+  // The circle's track, then the part filled so far over it.
+  Picture(Stretched("Track", o, {0, 0}, {1, 1}, {8, 8}, {8, 8}), art.dot, Color(kInk.r, kInk.g, kInk.b, 0.12f), false);
+  Image* fill = Picture(Stretched("Fill", o, {0, 0}, {1, 1}, {8, 8}, {8, 8}), art.dot, kSun, false);
   fill->type = engine::ImageType::Filled;
   fill->fill.amount = 0;
-  GameObject* inner = Stretched("Inner", o, {0, 0}, {1, 1}, {30, 30}, {30, 30});
+  GameObject* inner = Stretched("Inner", o, {0, 0}, {1, 1}, {36, 36}, {36, 36});
   Picture(inner, art.dot, kPaper, false);
   Image* icon = Picture(Stretched("Icon", inner, {0, 0}, {1, 1}, {12, 12}, {12, 12}), art.blocks[1]);
   auto* panel = o->AddComponent<ObjectivePanel>();
@@ -329,11 +338,11 @@ GameObject* MakeBlocker(GameObject* canvas) {
 }
 
 // The level-complete screen: the trophy bobs over a pulsing glow while confetti falls.
-engine::CanvasGroup* MakeLevelComplete(GameObject* canvas, const Art& art) {
+engine::CanvasGroup* MakeLevelComplete(GameObject* canvas, GameObject* effects, const Art& art) {
   GameObject* o = Stretched("LevelComplete", canvas);
   AddNestedCanvas(o, kCelebrationOrder);
   auto* group = o->AddComponent<engine::CanvasGroup>(0.0f, false, false);
-  Picture(Stretched("Dim", o), nullptr, Color(kInk.r, kInk.g, kInk.b, 0.45f), false);
+  Picture(Stretched("Dim", o), nullptr, Color(kInk.r, kInk.g, kInk.b, 0.6f), false);
   GameObject* glow = Placed("Glow", o, kCentre, {0, 120}, {1000, 1000});
   auto* pulse = glow->AddComponent<PingpongAlpha>();
   Picture(glow, art.shine, Color(1, 1, 1, 0.9f));
@@ -352,21 +361,26 @@ engine::CanvasGroup* MakeLevelComplete(GameObject* canvas, const Art& art) {
     Picture(star, art.star);
     PicturePop(star->transform(), {.delay = 0.3f + 0.2f * float(i), .sways = 6});
   }
-  // Confetti bursts out from behind the trophy and drifts down.
-  GameObject* confetti = Placed("Confetti", o, kCentre, {0, 120}, {10, 10});
+  // Confetti bursts out from behind the trophy and keeps coming for a while.
+  GameObject* confetti = Placed("Confetti", effects, kCentre, {0, 120}, {10, 10});
   AddParticles(confetti, "Pieces",
                {.pictures = {std::begin(kConfettiPictures), std::end(kConfettiPictures)},
-                .burst = 12,
+                .burst = 10,
                 .burstAt = 0.35f,
+                .rate = 6,
+                .duration = 2.5f,
                 .lifetime = {2.2f, 3.2f},
-                .speed = {500, 1100},
+                .speed = {250, 650},
                 .size = {30, 56},
-                .gravity = 700,
+                .gravity = 300,
                 .shape = engine::EmitterShape::Circle,
                 .radius = 90,
                 .playOnEnable = true},
-               kCelebrationOrder);
-  o->AddComponent<PlayClipOnEnable>()->clip = art.cheer;
+               kEffectsOrder);
+  confetti->SetActive(false);
+  auto* show = o->AddComponent<LevelCompleteShow>();
+  show->cheer = art.cheer;
+  show->confetti = confetti;
   o->SetActive(false);
   return group;
 }
@@ -382,20 +396,11 @@ GameObject* MakeTutorial(GameObject* canvas, const Art& art, Handle<MatchContain
         Placed("Block" + std::to_string(i), row, kCentre, {-270 + 180.0f * float(i), 60}, {kDemoBlock, kDemoBlock});
     Picture(block, art.blocks[size_t(pictures[i])]);
   }
-  GameObject* stars = Placed("Stars", row, kCentre, {-90, 60}, {10, 10});
-  AddParticles(stars, "Burst",
-               {.pictures = {"fx/star"},
-                .burst = 16,
-                .duration = 0.5f,
-                .lifetime = {0.4f, 0.8f},
-                .speed = {250, 650},
-                .size = {36, 70},
-                .color = {kSun, Color::White()},
-                .gravity = 300,
-                .shape = engine::EmitterShape::Circle,
-                .radius = 120,
-                .playOnEnable = true},
-               kTutorialOrder);
+  // A flash of light where the three hearts meet (a picture: particles draw on screen-space canvases only).
+  GameObject* stars = EffectCopy(row, "Stars", art.shine, kSun, 0.55f, {0.3f, 0.3f}, {1.3f, 1.3f}, 0, 120);
+  Rt(stars).SetAnchors(kCentre, kCentre);
+  Rt(stars).SetSizeDelta({420, 420});
+  Rt(stars).SetAnchoredPosition({-90, 60});
   stars->SetActive(false);
   Picture(Placed("Hand", demo, kCentre, {420, -330}, {200, 200}), art.hand);
   demo->AddComponent<engine::Animation>(engine::AnimationSettings{.clips = {art.tutorialDemo}});
@@ -412,6 +417,7 @@ GameObject* MakeTutorial(GameObject* canvas, const Art& art, Handle<MatchContain
 
 void BuildMatch3Scene(engine::Engine& e, const MinigameRow& row, const Match3SceneOptions& options) {
   EnsureSceneSystems(e);
+  engine::EffectsSystem::For(e);  // draws the particles
   engine::BuildScope build(e);
   auto art = std::make_shared<const Art>(LoadArt());
 
@@ -455,7 +461,8 @@ void BuildMatch3Scene(engine::Engine& e, const MinigameRow& row, const Match3Sce
   s.music = engine::AudioClips::Load(std::string(row.music));
   s.zonaObjetivos = objectives;
   s.objetivoPF = [art](GameObject* zone) { return MakeObjectivePanel(zone, *art); };
-  s._celebrationCanvasGroup = MakeLevelComplete(canvas, *art);
+  GameObject* effectsCanvas = &RootCanvas(e, "Effects", kEffectsOrder)->gameObject();
+  s._celebrationCanvasGroup = MakeLevelComplete(canvas, effectsCanvas, *art);
   s.blocker = MakeBlocker(canvas);
   s.buttonSound = art->select;
   auto* container = board->AddComponent<MatchContainer>(s);
