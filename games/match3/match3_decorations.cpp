@@ -68,8 +68,13 @@ void PingpongAlpha::Awake() {
   if (!mImage) mImage = GetComponent<engine::Image>();
 }
 
-void PingpongAlpha::OnEnable() {
+void PingpongAlpha::Start() {
+  started_ = true;
   if (mImage) StartRoutine(Swing());
+}
+
+void PingpongAlpha::OnEnable() {
+  if (started_ && mImage) StartRoutine(Swing());
 }
 
 void PingpongAlpha::OnDisable() {
@@ -92,7 +97,14 @@ void PingpongPosition::SetTo_CurrentLocalPosition() { to = transform().localPosi
 void PingpongPosition::SetLocalPosition_From() { transform().SetLocalPosition({from.x, from.y, 0}); }
 void PingpongPosition::SetLocalPosition_To() { transform().SetLocalPosition({to.x, to.y, 0}); }
 
-void PingpongPosition::OnEnable() { StartRoutine(Swing()); }
+void PingpongPosition::Start() {
+  started_ = true;
+  StartRoutine(Swing());
+}
+
+void PingpongPosition::OnEnable() {
+  if (started_) StartRoutine(Swing());
+}
 
 void PingpongPosition::OnDisable() { engine::tweens::Kill(gameObject()); }
 
@@ -119,7 +131,14 @@ engine::Routine PingpongPosition::Swing() {
 
 // ---------------------------------------------------------------- self-hiding
 
-void OffTimer::OnEnable() { StartRoutine(HideLater()); }
+void OffTimer::Start() {
+  started_ = true;
+  StartRoutine(HideLater());
+}
+
+void OffTimer::OnEnable() {
+  if (started_) StartRoutine(HideLater());
+}
 
 engine::Routine OffTimer::HideLater() {
   co_await engine::WaitSeconds(activeFalseTime);

@@ -47,11 +47,13 @@ class PingpongAlpha : public engine::Behaviour {
 
  protected:
   void Awake() override;
+  void Start() override;
   void OnEnable() override;
   void OnDisable() override;
 
  private:
   engine::Routine Swing();
+  bool started_ = false;  // the first swing waits for Start, when the settings are in
 };
 
 // The local position (the world one when isLocal is false) from `from` to
@@ -69,12 +71,14 @@ class PingpongPosition : public engine::Behaviour {
   void SetLocalPosition_To();
 
  protected:
+  void Start() override;
   void OnEnable() override;
   void OnDisable() override;
 
  private:
   engine::Routine Swing();
   void MoveTo(engine::Vec2 target);
+  bool started_ = false;
 };
 
 // Each time its object is shown, hides it again activeFalseTime seconds later.
@@ -83,10 +87,12 @@ class OffTimer : public engine::Behaviour {
   float activeFalseTime = 1;
 
  protected:
+  void Start() override;
   void OnEnable() override;
 
  private:
   engine::Routine HideLater();
+  bool started_ = false;
 };
 
 }  // namespace cloudhop
