@@ -174,7 +174,8 @@ void MatchContainer::Start() {
   board_ = std::make_unique<match3::MatchBoard>(s_.board, gameObject().engine().random());
   const float screenWidth = engine::UiScreenSize().x;
   board_->SetScreenScaleFactor(screenWidth > 0 ? 1080 / screenWidth : 1);
-  board_->lvlnum = std::max(0, M3_StaticInfo::LoadLvlNum());
+  // A stored level from a damaged store stays within what the level arithmetic can count.
+  board_->lvlnum = std::clamp(M3_StaticInfo::LoadLvlNum(), 0, kMaxStoredLevel);
   gameObject().AddComponent<minigame::BackKey>([this] { GoToMainMenu(); });
   SoundController::endgameStarted = false;
   if (s_.comboLabel) {

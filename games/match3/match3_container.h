@@ -130,6 +130,7 @@ class CheckedPatternManager : public engine::Behaviour {
 
 // The match-3 game's stored level ("game394").
 struct M3_StaticInfo : minigame::LevelRecord<394> {};
+inline constexpr int kMaxStoredLevel = 1'000'000;
 
 class MatchContainer;
 

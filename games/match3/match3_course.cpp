@@ -123,7 +123,7 @@ engine::Routine MatchContainer::NextLevelRoutine() {
   if (AudioManager* audio = AudioManager::Instance()) audio->StopMusic(true);
   co_await engine::WaitSeconds(C::afterMusicStops);
 
-  ++board_->lvlnum;
+  board_->lvlnum = std::min(board_->lvlnum + 1, kMaxStoredLevel);
   M3_StaticInfo::SaveLevel(board_->lvlnum);
   minigame::HideBanner();
   engine::CanvasGroup* group = s_._celebrationCanvasGroup.get();

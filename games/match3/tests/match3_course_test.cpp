@@ -269,6 +269,22 @@ TEST_F(Match3Bot, ClearsLevelsZeroToThreeByRealDragsAndTheNextStartResumesAtFour
   EXPECT_EQ(Panels(), 3);
 }
 
+// The stored level sets the board and the objectives; a damaged value neither
+// goes below the first level nor overflows the row and objective counts.
+TEST(Match3StoredLevel, StartsAtTheStoredLevelWithinBounds) {
+  struct Case {
+    int stored, lvlnum, rows, objectives;
+  };
+  for (const Case c :
+       {Case{0, 0, 8, 1}, Case{2, 2, 10, 2}, Case{-7, 0, 8, 1}, Case{2147483647, kMaxStoredLevel, 12, 3}}) {
+    Match3World w(Match3WorldSettings{.storedLevel = c.stored});
+    ASSERT_TRUE(w.Settle()) << c.stored;
+    EXPECT_EQ(w.container().lvlnum(), c.lvlnum) << c.stored;
+    EXPECT_EQ(w.board().currentRowSize(), c.rows) << c.stored;
+    EXPECT_EQ(int(w.container().lvlObjectives().size()), c.objectives) << c.stored;
+  }
+}
+
 // The opening first: the board waits for it, and the music starts with the level.
 TEST(Match3Opening, TheLevelStartsWhenTheOpeningFades) {
   Match3World w(Match3WorldSettings{.playIntro = true});

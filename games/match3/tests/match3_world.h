@@ -32,7 +32,7 @@ class Match3World : public cloudhop::testing::MinigameWorld {
   explicit Match3World(const Match3WorldSettings& settings) {
     if (settings.screen) ui.SetScreenSizeOverride(*settings.screen);
     if (settings.tutorialSeen) engine::Prefs::SetInt(MatchContainer::PP_LeftRight, 1);
-    if (settings.storedLevel > 0) engine::Prefs::SetInt(M3_StaticInfo::LevelKey(), settings.storedLevel);
+    if (settings.storedLevel != 0) engine::Prefs::SetInt(M3_StaticInfo::LevelKey(), settings.storedLevel);
     e.random().Seed(settings.seed);
     options_.playIntro = settings.playIntro;
     e.RegisterScene(std::string(kMatch3Row.scene),
