@@ -241,12 +241,12 @@ void PopInPanel::OnEnable() {
     engine::tweens::Kill(d->gameObject());
     const engine::Color ink = palette::kInk;
     d->color = {ink.r, ink.g, ink.b, 0};
-    FadeColour(*d, {ink.r, ink.g, ink.b, dimAlpha}, dimSeconds);
+    FadeColour(*d, {ink.r, ink.g, ink.b, dimAlpha}, dimSeconds).SetUpdate(unscaledTime);
   }
   if (engine::GameObject* p = panel.get()) {
     engine::tweens::Kill(*p);
     p->transform().SetLocalScale({0, 0, 1});
-    engine::tweens::Scale(p->transform(), 1.0f, popSeconds).SetEase(engine::Ease::OutBack);
+    engine::tweens::Scale(p->transform(), 1.0f, popSeconds).SetEase(engine::Ease::OutBack).SetUpdate(unscaledTime);
   }
 }
 

@@ -126,6 +126,7 @@ class PopInPanel : public engine::Behaviour {
   engine::Handle<engine::Image> dim;
   engine::Handle<engine::GameObject> panel;
   float dimAlpha = 0.55f, dimSeconds = 0.4f, popSeconds = 0.5f;
+  bool unscaledTime = false;  // pops in also while the game's clock is stopped
 
  protected:
   void OnEnable() override;

@@ -14,6 +14,7 @@
 #include "platform/input/testing.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/camera.h"
+#include "platform/render/texture.h"
 #include "services/minigame/testing.h"
 
 namespace cloudhop {
@@ -130,12 +131,36 @@ TEST_F(LanePlayWorld, TheFirstVisitShowsTheTutorialUntilItsButtonIsTapped) {
   EXPECT_EQ(Object("Tutorial"), nullptr);
   EXPECT_TRUE(m->playing);
   EXPECT_EQ(engine::Prefs::GetInt(CL_GameManager::PP_CambioCarril, 0), 1);
-  // Help later pauses the round; its button resumes it.
+  // Help later stops the round's clock; the panel still pops in and the hand
+  // still taps, and its button starts the clock again.
   ASSERT_TRUE(Press("Help"));
-  EXPECT_FALSE(m->isGameRunning);
-  Seconds(0.8f);  // the panel has popped in
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0);
+  GameObject* first = m->lObjetos.front().get();
+  const float y = first->transform().position().y;
+  auto* hand = e.Find("Hand")->GetComponent<engine::Image>();
+  const auto handDown = engine::Texture::Load("tutorial/hand_down");
+  EXPECT_TRUE(Until([&] { return hand->texture == handDown; }, 4)) << "the finger presses";
+  EXPECT_TRUE(Until([&] { return hand->texture != handDown; }, 1)) << "and lifts";
+  EXPECT_NEAR(e.Find("Panel")->transform().localScale().x, 1, 1e-3) << "popped in";
+  EXPECT_FLOAT_EQ(first->transform().position().y, y) << "nothing moved";
   ASSERT_TRUE(Press("OkButton"));
-  EXPECT_TRUE(m->isGameRunning);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+  Seconds(0.2f);
+  EXPECT_LT(first->transform().position().y, y);
+}
+
+TEST_F(LanePlayWorld, TheLevelSelectorsPlayButtonFadesIntoTheStoredLevel) {
+  Open(true);
+  CL_GameManager* m = manager();
+  m->FadeToChangeLayer(CL_Action::CloseLevel);
+  EXPECT_TRUE(Until([&] { return m->activeLayer_ == CL_Layer::LevelSelector; }, 1)) << "behind the fade";
+  EXPECT_TRUE(Until([&] { return !Object("FadeInOut"); }, 1)) << "the fade goes";
+  EXPECT_TRUE(m->lObjetos.empty());
+  ASSERT_TRUE(Press("Play"));
+  EXPECT_TRUE(Until([&] { return m->playing; }, 1.5f));
+  EXPECT_EQ(m->activeLayer_, CL_Layer::Game);
+  EXPECT_EQ(Object("LevelSelector"), nullptr);
+  EXPECT_EQ(m->lObjetos.size(), 21u);
 }
 
 TEST_F(LanePlayWorld, EveryTapIsAnsweredByTheLaneSound) {
