@@ -19,16 +19,7 @@ void CL_FadeFunctions::Disable() { gameObject().SetActive(false); }
 void CL_TutorialScript::Awake() {
   // The hand's pose is bound afresh to the panel it was placed in.
   if (auto* animator = GetComponent<engine::Animator>()) animator->Rebind();
-  OnMessage("HandFingerDown", [this] { HandFingerDown(); });
-  OnMessage("HandFingerUp", [this] { HandFingerUp(); });
-}
-
-void CL_TutorialScript::HandFingerDown() {
-  if (Hand) Hand->SetTexture(HandDownSprite);
-}
-
-void CL_TutorialScript::HandFingerUp() {
-  if (Hand) Hand->SetTexture(HandUpSprite);
+  kit::TutorialHand::Awake();
 }
 
 }  // namespace cloudhop

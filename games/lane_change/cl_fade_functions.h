@@ -3,11 +3,8 @@
 // (the screen is covered) asks the manager to change what shows, and its
 // "Disable" (the end) hides the fade. The tutorial hand's "HandFingerDown"
 // and "HandFingerUp" press and lift its finger.
-#include <memory>
-
 #include "platform/core/engine.h"
-#include "platform/render/texture.h"
-#include "platform/ui/graphic.h"
+#include "services/behaviours/scene_kit.h"
 
 namespace cloudhop {
 
@@ -20,14 +17,7 @@ class CL_FadeFunctions : public engine::Behaviour {
   void Awake() override;
 };
 
-class CL_TutorialScript : public engine::Behaviour {
- public:
-  engine::Handle<engine::Image> Hand;
-  std::shared_ptr<engine::Texture> HandUpSprite, HandDownSprite;
-
-  void HandFingerDown();
-  void HandFingerUp();
-
+class CL_TutorialScript : public kit::TutorialHand {
  protected:
   void Awake() override;
 };

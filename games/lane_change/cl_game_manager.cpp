@@ -10,6 +10,7 @@
 #include "platform/resources/resources.h"
 #include "platform/ui/ui_system.h"
 #include "services/audio/audio_manager.h"
+#include "services/behaviours/scene_kit.h"
 #include "services/celebration/celebration_manager.h"
 #include "services/minigame/minigame_link.h"
 
@@ -392,12 +393,8 @@ void CL_GameManager::PressCloseTutorialButton() {
 
 void CL_GameManager::FadeToChangeLayer(CL_Action action) {
   action_ = action;
-  if (!FadeInOut) {
-    ChangeLayerFromFade();
-    return;
-  }
-  FadeInOut->SetActive(false);  // a fade still playing starts over
-  FadeInOut->SetActive(true);
+  // A fade still playing starts over; without one the change is at once.
+  if (!kit::ShowAfresh(FadeInOut.get())) ChangeLayerFromFade();
 }
 
 void CL_GameManager::Restart(bool showGame) {

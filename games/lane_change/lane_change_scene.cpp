@@ -408,7 +408,7 @@ GameObject* MakeFade(GameObject* canvas, const Art& art) {
 GameObject* MakeLevelSelector(GameObject* canvas, Handle<CL_GameManager> manager, const Art& art) {
   GameObject* layer = Stretched("LevelSelector", canvas);
   AddNestedCanvas(layer, kSelectorOrder);
-  Picture(Stretched("Sky", layer), nullptr, kGrass, false)->raycastTarget = true;
+  Backdrop(layer, Texture::Load("bg/meadow"), {0.5f, 1})->raycastTarget = true;  // takes the taps the road would
   Picture(Placed("Velda", layer, kCentre, {0, 260}, {420, 420}), art.runner);
   RoundButton(Placed("Play", layer, kCentre, {0, -220}, {300, 300}), art.play)->onClick.Add([manager] {
     if (manager) manager->FadeToChangeLayer(CL_Action::OpenLevel);

@@ -236,6 +236,26 @@ DimmedPanel MakeDimmedPanel(engine::GameObject* parent, const std::string& name,
   return {layer, panel, pop};
 }
 
+bool ShowAfresh(engine::GameObject* layer) {
+  if (!layer) return false;
+  layer->SetActive(false);
+  layer->SetActive(true);
+  return true;
+}
+
+void TutorialHand::Awake() {
+  OnMessage("HandFingerDown", [this] { HandFingerDown(); });
+  OnMessage("HandFingerUp", [this] { HandFingerUp(); });
+}
+
+void TutorialHand::HandFingerDown() {
+  if (Hand) Hand->SetTexture(HandDownSprite);
+}
+
+void TutorialHand::HandFingerUp() {
+  if (Hand) Hand->SetTexture(HandUpSprite);
+}
+
 void PopInPanel::OnEnable() {
   if (engine::Image* d = dim.get()) {
     engine::tweens::Kill(d->gameObject());

@@ -132,6 +132,24 @@ class PopInPanel : public engine::Behaviour {
   void OnEnable() override;
 };
 
+// Hides and shows `layer` again, so what plays on its showing starts over;
+// false when there is no layer.
+bool ShowAfresh(engine::GameObject* layer);
+
+// A tutorial's hand whose animation presses and lifts its finger: the
+// "HandFingerDown" and "HandFingerUp" messages of its object show one picture or the other.
+class TutorialHand : public engine::Behaviour {
+ public:
+  engine::Handle<engine::Image> Hand;
+  std::shared_ptr<engine::Texture> HandUpSprite, HandDownSprite;
+
+  void HandFingerDown();
+  void HandFingerUp();
+
+ protected:
+  void Awake() override;
+};
+
 // "<name>": a full-screen layer at `order` over `parent`: a dim that takes
 // every touch below it, and a paper panel (sliced `paper`) that pops in over
 // the dim each time the layer shows. The layer is left active.

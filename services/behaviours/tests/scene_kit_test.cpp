@@ -116,5 +116,38 @@ TEST(SceneKit, APopInPanelDimsAndGrowsEachTimeItShows) {
   }
 }
 
+TEST(SceneKit, ATutorialHandPressesAndLiftsItsFingerAtItsMessages) {
+  UiWorld ui;
+  engine::GameObject* demo = ui.Node("Demo");
+  auto* hand = kit::Placed("Hand", demo, kit::kCentre, {0, 0}, {100, 100})->AddComponent<engine::Image>();
+  auto* script = demo->AddComponent<kit::TutorialHand>();
+  script->Hand = hand;
+  script->HandUpSprite = engine::Texture::Load("tutorial/hand");
+  script->HandDownSprite = engine::Texture::Load("tutorial/hand_down");
+  struct Step {
+    const char* message;
+    const std::shared_ptr<engine::Texture>& shown;
+  };
+  for (const Step& s : {Step{"HandFingerDown", script->HandDownSprite}, Step{"HandFingerUp", script->HandUpSprite},
+                        Step{"HandFingerDown", script->HandDownSprite}}) {
+    EXPECT_TRUE(demo->SendMessage(s.message)) << s.message;
+    EXPECT_EQ(hand->texture, s.shown) << s.message;
+  }
+}
+
+TEST(SceneKit, ShowingALayerAfreshReplaysWhatPlaysOnShowing) {
+  UiWorld ui;
+  engine::GameObject* layer = ui.Node("Layer");
+  engine::GameObject* panel = kit::Placed("Panel", layer, kit::kCentre, {0, 0}, {400, 400});
+  auto* pop = layer->AddComponent<kit::PopInPanel>();
+  pop->panel = panel;
+  ui.Step(static_cast<int>(0.6f / testing::kFrame));
+  ASSERT_NEAR(panel->transform().localScale().x, 1, 1e-3);
+  EXPECT_TRUE(kit::ShowAfresh(layer));
+  EXPECT_TRUE(layer->activeSelf());
+  EXPECT_FLOAT_EQ(panel->transform().localScale().x, 0) << "popping in again from nothing";
+  EXPECT_FALSE(kit::ShowAfresh(nullptr));
+}
+
 }  // namespace
 }  // namespace cloudhop
