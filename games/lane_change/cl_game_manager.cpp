@@ -126,8 +126,8 @@ void CL_GameManager::FixedUpdate() {
     if (!object) continue;
     engine::Transform& t = object->transform();
     engine::Vec3 p = t.position();
-    auto* body = object->GetComponent<engine::Rigidbody2D>();
-    if (body && object->activeInHierarchy()) {
+    auto* body = object->activeInHierarchy() ? object->GetComponent<engine::Rigidbody2D>() : nullptr;
+    if (body) {
       body->SetVelocity({0, -speed});  // the physics step moves it, and its trigger with it
     } else {
       // Waiting out of sight, its body off: it keeps its place in the line by hand.

@@ -72,6 +72,22 @@ class TapArea : public engine::Behaviour, public engine::IPointerDownHandler {
   std::function<void()> onPress_;
 };
 
+// Gives a road object its body and trigger on its first frame in sight. The
+// road holds hundreds of objects that wait hidden above the screen; only those
+// near it need a place in the physics.
+class BodyOnFirstShow : public engine::Behaviour {
+ protected:
+  void Update() override {
+    if (!GetComponent<engine::Rigidbody2D>()) {
+      // The manager gives the body its speed; the runner's trigger meets this one.
+      gameObject().AddComponent<engine::Rigidbody2D>(
+          engine::Rigidbody2D::Settings{.gravityScale = 0, .freezeRotation = true});
+      gameObject().AddComponent<engine::BoxCollider2D>(Vec2{kItemReach, kItemReach})->SetTrigger(true);
+    }
+    SetEnabled(false);
+  }
+};
+
 // The scene's start: the tune, then the tutorial on the first visit or a round at once.
 class StartLaneChange : public engine::Behaviour {
  public:
@@ -288,9 +304,7 @@ GameObject* MakeItem(GameObject* lane, const Art& art) {
   const auto& pictures = art.obstacles;
   Picture(obstacle, pictures[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(pictures.size())))]);
   item->AddComponent<CL_obstaculo>(CL_obstaculoSettings{.coin = coin, .obstacle = obstacle});
-  // The manager gives the body its speed; the runner's trigger meets this one.
-  item->AddComponent<engine::Rigidbody2D>(engine::Rigidbody2D::Settings{.gravityScale = 0, .freezeRotation = true});
-  item->AddComponent<engine::BoxCollider2D>(Vec2{kItemReach, kItemReach})->SetTrigger(true);
+  item->AddComponent<BodyOnFirstShow>();
   return item;
 }
 

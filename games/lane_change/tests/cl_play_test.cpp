@@ -12,6 +12,7 @@
 #include "games/lane_change/lane_change_scene.h"
 #include "platform/core/log.h"
 #include "platform/input/testing.h"
+#include "platform/physics/physics.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/camera.h"
 #include "platform/render/texture.h"
@@ -83,6 +84,11 @@ TEST_F(LanePlayWorld, ABotCatchesCoinsByChangingLanesAndWinsTheLevel) {
   ASSERT_NE(m, nullptr);
   ASSERT_TRUE(m->playing);
   EXPECT_EQ(m->lObjetos.size(), 21u);
+  auto* reach = m->playerIzq->GetComponent<engine::BoxCollider2D>();
+  ASSERT_NE(reach, nullptr);
+  EXPECT_TRUE(reach->isTrigger());
+  // The right control's runner has no size: an empty box would reach a whole world unit.
+  EXPECT_EQ(m->playerDer->GetComponent<engine::BoxCollider2D>(), nullptr);
   int taps = 0;
   for (float t = 0; t < 40 && m->victories == 0; t += frame) Steer(taps);
   ASSERT_EQ(m->victories, 1);
