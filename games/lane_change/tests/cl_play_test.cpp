@@ -3,7 +3,9 @@
 // visit's tutorial closed by its button, and a storm of fingers and back
 // presses that must leave the game playable.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -31,7 +33,8 @@ constexpr const char* kLevels =
     "1,5,2,1,1,3\n"
     "2,6,3,1,1.2,3\n";
 
-struct LanePlayWorld : ::testing::Test, testing::MinigameWorld {
+// The scene in the kit's test world, opened through the scene loader.
+struct LaneScene : testing::MinigameWorld {
   uint64_t seed = 5;
 
   void Open(bool tutorialSeen) {
@@ -43,12 +46,14 @@ struct LanePlayWorld : ::testing::Test, testing::MinigameWorld {
     e.LoadFirstScene(std::string(kLaneChangeRow.scene));
     Frames(2);
   }
-  ~LanePlayWorld() override { engine::Log::SetEcho(true); }
+  ~LaneScene() { engine::Log::SetEcho(true); }
 
   CL_GameManager* manager() { return CL_GameManager::Instance(); }
 
   bool Press(const char* name) { return TapObject(name); }
+};
 
+struct LanePlayWorld : ::testing::Test, LaneScene {
   // The lane the bot wants: the next coin's, or away from the next obstacle.
   std::optional<bool> WantedLane() {
     CL_GameManager* m = manager();
@@ -169,6 +174,35 @@ TEST_F(LanePlayWorld, TheLevelSelectorsPlayButtonFadesIntoTheStoredLevel) {
   EXPECT_EQ(m->lObjetos.size(), 21u);
 }
 
+// Two runs of the game on one preferences file, as across a restart of the app.
+TEST(LanePlayRestart, TheTutorialSeenAndTheStoredLevelSurviveARestart) {
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("cloudhop_lane_" + std::to_string(getpid()) + ".db");
+  std::filesystem::remove(file);
+  {
+    auto store = engine::PrefsStore::Open(file);
+    LaneScene run;
+    engine::Prefs::Use(store.get());
+    engine::Prefs::SetInt(CL_StaticInfo::LevelKey(), 1);  // the level the shell keeps for this game
+    run.Open(false);
+    run.Frames(30);
+    ASSERT_NE(run.Object("Tutorial"), nullptr) << "the first visit";
+    ASSERT_TRUE(run.Press("OkButton"));
+    run.Frames(2);
+  }
+  {
+    auto store = engine::PrefsStore::Open(file);
+    LaneScene run;
+    engine::Prefs::Use(store.get());
+    run.Open(false);
+    EXPECT_EQ(run.Object("Tutorial"), nullptr) << "seen before the restart";
+    ASSERT_TRUE(run.manager()->playing);
+    EXPECT_EQ(run.manager()->currentLevel_.code_, "2");
+    EXPECT_EQ(run.manager()->lObjetos.size(), 27u);
+  }
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + suffix);
+}
+
 TEST_F(LanePlayWorld, EveryTapIsAnsweredByTheLaneSound) {
   Open(true);
   CL_GameManager* m = manager();
@@ -210,6 +244,7 @@ TEST_F(LanePlayWorld, AStormOfFingersAndBackPressesLeavesItPlayable) {
     CL_GameManager* m = manager();
     ASSERT_NE(m, nullptr);
     EXPECT_TRUE(Until([&] { return m->playing && m->isGameRunning && !m->lObjetos.empty(); }, 8)) << stormSeed;
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1) << stormSeed;
     const float y = m->lObjetos.back()->transform().position().y;
     Seconds(0.5f);
     EXPECT_LT(m->lObjetos.back()->transform().position().y, y) << stormSeed;
