@@ -8,7 +8,10 @@
 // Units: lanes hold their objects at (0, height) in lane units; `laneUnit`
 // world units make one lane unit (the manager scales the lanes to it). Speeds
 // are world units per second; an object below world y `bottomY` has left the
-// road. Objects above `showBelowY` stay hidden until they come near the screen.
+// road. Objects above `showBelowY` stay hidden until they come near the screen,
+// moved by hand; those in sight move by their physics bodies (when they have
+// one), whose triggers
+// meet the runner's.
 #include <optional>
 #include <string>
 #include <vector>
