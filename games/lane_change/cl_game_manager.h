@@ -10,8 +10,7 @@
 // are world units per second; an object below world y `bottomY` has left the
 // road. Objects above `showBelowY` stay hidden until they come near the screen,
 // moved by hand; those in sight move by their physics bodies (when they have
-// one), whose triggers
-// meet the runner's.
+// one), whose triggers meet the runner's.
 #include <optional>
 #include <string>
 #include <vector>
