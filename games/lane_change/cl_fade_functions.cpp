@@ -19,7 +19,7 @@ void CL_FadeFunctions::Disable() { gameObject().SetActive(false); }
 void CL_TutorialScript::Awake() {
   // The hand's pose is bound afresh to the panel it was placed in.
   if (auto* animator = GetComponent<engine::Animator>()) animator->Rebind();
-  kit::TutorialHand::Awake();
+  kit::FingerHand::Awake();
 }
 
 }  // namespace cloudhop

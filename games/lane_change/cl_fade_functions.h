@@ -17,7 +17,7 @@ class CL_FadeFunctions : public engine::Behaviour {
   void Awake() override;
 };
 
-class CL_TutorialScript : public kit::TutorialHand {
+class CL_TutorialScript : public kit::FingerHand {
  protected:
   void Awake() override;
 };

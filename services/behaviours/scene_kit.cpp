@@ -243,16 +243,16 @@ bool ShowAfresh(engine::GameObject* layer) {
   return true;
 }
 
-void TutorialHand::Awake() {
+void FingerHand::Awake() {
   OnMessage("HandFingerDown", [this] { HandFingerDown(); });
   OnMessage("HandFingerUp", [this] { HandFingerUp(); });
 }
 
-void TutorialHand::HandFingerDown() {
+void FingerHand::HandFingerDown() {
   if (Hand) Hand->SetTexture(HandDownSprite);
 }
 
-void TutorialHand::HandFingerUp() {
+void FingerHand::HandFingerUp() {
   if (Hand) Hand->SetTexture(HandUpSprite);
 }
 

@@ -138,7 +138,7 @@ bool ShowAfresh(engine::GameObject* layer);
 
 // A tutorial's hand whose animation presses and lifts its finger: the
 // "HandFingerDown" and "HandFingerUp" messages of its object show one picture or the other.
-class TutorialHand : public engine::Behaviour {
+class FingerHand : public engine::Behaviour {
  public:
   engine::Handle<engine::Image> Hand;
   std::shared_ptr<engine::Texture> HandUpSprite, HandDownSprite;

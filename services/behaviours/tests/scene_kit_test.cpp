@@ -120,7 +120,7 @@ TEST(SceneKit, ATutorialHandPressesAndLiftsItsFingerAtItsMessages) {
   UiWorld ui;
   engine::GameObject* demo = ui.Node("Demo");
   auto* hand = kit::Placed("Hand", demo, kit::kCentre, {0, 0}, {100, 100})->AddComponent<engine::Image>();
-  auto* script = demo->AddComponent<kit::TutorialHand>();
+  auto* script = demo->AddComponent<kit::FingerHand>();
   script->Hand = hand;
   script->HandUpSprite = engine::Texture::Load("tutorial/hand");
   script->HandDownSprite = engine::Texture::Load("tutorial/hand_down");
