@@ -4,10 +4,13 @@
 
 #include "games/lane_change/cl_obstaculo.h"
 #include "platform/core/log.h"
+#include "platform/core/text_fields.h"
 #include "platform/input/input.h"
+#include "platform/physics/physics.h"
 #include "platform/resources/resources.h"
 #include "platform/ui/ui_system.h"
 #include "services/audio/audio_manager.h"
+#include "services/behaviours/scene_kit.h"
 #include "services/celebration/celebration_manager.h"
 #include "services/minigame/minigame_link.h"
 
@@ -33,6 +36,18 @@ void SetActive(const engine::Handle<GameObject>& object, bool active) {
 
 void SetAlpha(engine::Image* image, float alpha) {
   if (image) image->color.a = alpha;
+}
+
+const char* LayerName(CL_Layer layer) {
+  switch (layer) {
+    case CL_Layer::LevelSelector:
+      return "LevelSelector";
+    case CL_Layer::Tutorial:
+      return "Tutorial";
+    case CL_Layer::Game:
+      return "Game";
+  }
+  return "?";
 }
 
 }  // namespace
@@ -63,11 +78,22 @@ void CL_GameManager::Awake() {
   }
   InstanceSlot() = this;
   gameObject().AddComponent<minigame::BackKey>([this] { BackButtonPress(); });
+  victoryOwner_ = gameObject().AddComponent<engine::Behaviour>();
+}
+
+void CL_GameManager::OnDestroy() {
+  // Leaving with the help open must not take a stopped clock to the next scene.
+  if (stoppedTime_) engine::Time::SetTimeScale(1);
+  stoppedTime_ = false;
+}
+
+void CL_GameManager::EnsureLoader() {
+  if (!levelLoader_) levelLoader_ = GetComponent<CL_LevelLoader>();
+  if (!levelLoader_) levelLoader_ = gameObject().AddComponent<CL_LevelLoader>(levelsText);
 }
 
 void CL_GameManager::Start() {
-  levelLoader_ = GetComponent<CL_LevelLoader>();
-  if (!levelLoader_) levelLoader_ = gameObject().AddComponent<CL_LevelLoader>(levelsText);
+  EnsureLoader();
   // The goal shows from the start, also under a first visit's tutorial.
   currentLevel_ = CLLevelFor(levelLoader_->levels_, CL_StaticInfo::LoadLvlNum());
   if (objectiveText) objectiveText->text = std::to_string(currentLevel_.numRecoger_);
@@ -88,16 +114,28 @@ void CL_GameManager::Update() {
 }
 
 void CL_GameManager::FixedUpdate() {
-  if (!playing || !isGameRunning) return;  // paused objects keep their places
-  const float drop = velocidad * velocidadBase * engine::Time::deltaTime();
+  if (!playing) return;
+  if (!isGameRunning) {
+    SetObjectsMoving(false);  // paused objects keep their places
+    return;
+  }
+  const float speed = velocidad * velocidadBase;
+  const float drop = speed * engine::Time::deltaTime();
   for (const auto& handle : std::vector(lObjetos)) {
     GameObject* object = handle.get();
     if (!object) continue;
     engine::Transform& t = object->transform();
-    const engine::Vec3 p = t.position();
-    t.SetPosition({p.x, p.y - drop, p.z});
-    if (const bool near = p.y - drop < showBelowY; near != object->activeSelf()) object->SetActive(near);
-    if (p.y - drop >= bottomY) continue;
+    engine::Vec3 p = t.position();
+    auto* body = object->activeInHierarchy() ? object->GetComponent<engine::Rigidbody2D>() : nullptr;
+    if (body) {
+      body->SetVelocity({0, -speed});  // the physics step moves it, and its trigger with it
+    } else {
+      // Waiting out of sight, its body off: it keeps its place in the line by hand.
+      p.y -= drop;
+      t.SetPosition(p);
+    }
+    if (const bool near = p.y < showBelowY; near != object->activeSelf()) object->SetActive(near);
+    if (p.y >= bottomY) continue;
     Remove(*object);
     engine::Destroy(object);
     if (round_.Pass()) LoadVictoryInSeconds();
@@ -115,18 +153,25 @@ void CL_GameManager::LoadGame() {
 
 void CL_GameManager::OpenLevel(const CL_Level& levelInfo) {
   currentLevel_ = levelInfo;
+  StopAllRoutines();
   SetActive(Game, true);
   InitGame();
   activeLayer_ = CL_Layer::Game;
 }
 
-void CL_GameManager::InitGame() { StartPlaying(); }
+void CL_GameManager::InitGame() {
+  if (gameAnimation_ && gameAnimation_->GetClip("CL_WinAnimationReset")) gameAnimation_->Play("CL_WinAnimationReset");
+  SetActive(GameTimer_, false);
+  StartPlaying();
+}
 
 void CL_GameManager::StartPlaying() {
   if (AudioManager* audio = AudioManager::Instance(); audio && musicaLoop) audio->PlayMusic(musicaLoop, 1);
   isGameRunning = true;
   inGameStatus_ = CL_InGameStatus::Playing;
   GenerateNextPanel();
+  SetActive(CountdownTimer_, false);
+  SetActive(GameTimer_, false);
   startTime_ = engine::Time::time();
   minigame::ShowBanner();
 }
@@ -138,11 +183,14 @@ void CL_GameManager::GenerateNextPanel() {
   aciertosRecogidos = 0;
   fallosRecogidos = 0;
   playing = true;
-  for (CL_player* runner : {playerIzq.get(), playerDer.get()})
-    if (runner) runner->CL_GameManager_ = this;
   velocidad = currentLevel_.velocidad_;
   engine::Log::Info("Generar Objetos");
   ScaleLanes();
+  for (CL_player* runner : {playerIzq.get(), playerDer.get()})
+    if (runner) {
+      runner->CL_GameManager_ = this;
+      runner->FitReach();  // to the runner's size on this screen, measured by the layout just made
+    }
   GenerarObjetosLado(lIzq_cIzq.get(), lIzq_cDer.get());
   // The road rolls with the objects, also on a level without obstacles.
   SetRoadSpeed(-velocidad * velocidadBase);
@@ -190,7 +238,16 @@ GameObject* CL_GameManager::Spawn(GameObject* lane, float height, bool obstacle)
   if (auto* item = object->GetComponent<CL_obstaculo>()) item->Setup(obstacle);
   object->SetActive(t.position().y < showBelowY);
   lObjetos.emplace_back(object);
+  if (auto* body = object->GetComponent<engine::Rigidbody2D>()) body->SetVelocity({0, -velocidad * velocidadBase});
   return object;
+}
+
+void CL_GameManager::SetObjectsMoving(bool moving) {
+  const float speed = moving ? -velocidad * velocidadBase : 0;
+  for (const auto& handle : lObjetos)
+    if (GameObject* object = handle.get())
+      if (auto* body = object->GetComponent<engine::Rigidbody2D>()) body->SetVelocity({0, speed});
+  SetRoadSpeed(speed);
 }
 
 void CL_GameManager::SetRoadSpeed(float speed) {
@@ -252,7 +309,7 @@ void CL_GameManager::LoadVictoryInSeconds() {
   ++victories;
   engine::Log::Info("Victoria");
   DestroyPreviousObjects();
-  StartRoutine(Victory());
+  if (victoryOwner_) gameObject().engine().StartRoutine(*victoryOwner_, Victory());
 }
 
 engine::Routine CL_GameManager::Victory() {
@@ -283,7 +340,7 @@ void CL_GameManager::OpenTutorial() {
   SetActive(Tutorial, true);
   inGameStatus_ = savedStatus_ = CL_InGameStatus::TutorialOpened;
   pausedAt_ = engine::Time::time();
-  SetRoadSpeed(0);
+  SetObjectsMoving(false);
 }
 
 void CL_GameManager::CloseTutorial() {
@@ -300,7 +357,113 @@ void CL_GameManager::CloseTutorial() {
   SetActive(Tutorial, false);
   inGameStatus_ = CL_InGameStatus::Playing;
   activeLayer_ = CL_Layer::Game;
-  SetRoadSpeed(-velocidad * velocidadBase);
+  SetObjectsMoving(true);
+}
+
+void CL_GameManager::PressTutorialButton() {
+  const bool inRound = activeLayer_ == CL_Layer::Game && inGameStatus_ == CL_InGameStatus::Playing;
+  if (activeLayer_ != CL_Layer::LevelSelector && !inRound) return;
+  activeLayer_ = CL_Layer::Tutorial;
+  if (isGameRunning) {
+    savedStatus_ = inGameStatus_;
+    inGameStatus_ = CL_InGameStatus::TutorialOpened;
+    storedTime_ += engine::Time::time() - startTime_;
+    engine::Time::SetTimeScale(0);
+    stoppedTime_ = true;
+  }
+  SetActive(Tutorial, true);
+}
+
+void CL_GameManager::PressCloseTutorialButton() {
+  engine::Log::Info(std::string("TUTORIAL IS CLOSING AND ACTIVE LAYER IS: ") + LayerName(activeLayer_));
+  if (activeLayer_ != CL_Layer::Tutorial) return;
+  SetActive(Tutorial, false);
+  engine::Time::SetTimeScale(1);
+  stoppedTime_ = false;
+  if (isGameRunning) {
+    activeLayer_ = CL_Layer::Game;
+    inGameStatus_ = savedStatus_;
+    startTime_ = engine::Time::time();
+  } else {
+    activeLayer_ = CL_Layer::LevelSelector;
+  }
+}
+
+// ---- layers behind the fade ----
+
+void CL_GameManager::FadeToChangeLayer(CL_Action action) {
+  action_ = action;
+  // A fade still playing starts over; without one the change is at once.
+  if (!kit::ShowAfresh(FadeInOut.get())) ChangeLayerFromFade();
+}
+
+void CL_GameManager::Restart(bool showGame) {
+  if (showGame) SetActive(Game, true);
+  SetActive(LevelSelector, false);
+  InitGame();
+  activeLayer_ = CL_Layer::Game;
+}
+
+void CL_GameManager::StopRoutines() {
+  // A celebration under way would start its own level afterwards: the fade's change wins.
+  StopAllRoutines();
+  if (victoryOwner_) victoryOwner_->StopAllRoutines();
+  SetActive(victoryEffect, false);
+}
+
+void CL_GameManager::ChangeLayerFromFade() {
+  switch (action_) {
+    case CL_Action::OpenLevel:
+    case CL_Action::RestartLevel:
+      StopRoutines();
+      Restart(action_ == CL_Action::OpenLevel);
+      break;
+    case CL_Action::CloseLevel:
+      StopRoutines();
+      EnsureLoader();
+      ShowLevelSelector();
+      break;
+    case CL_Action::NextLevel: {
+      StopRoutines();
+      const auto code = engine::WholeNumber<int>(currentLevel_.code_);
+      const int count = levelLoader_ ? static_cast<int>(levelLoader_->levels_.size()) : 0;
+      if (!code || *code < 0 || *code >= count) {  // past the file's last level, or a made one
+        ShowLevelSelector();
+      } else {
+        currentLevel_ = levelLoader_->levels_[static_cast<size_t>(*code)];
+        Restart(false);
+      }
+      break;
+    }
+    case CL_Action::OpenTutorial:
+      if (isGameRunning) {
+        SetActive(Game, false);
+        storedTime_ += engine::Time::time() - startTime_;
+      }
+      SetActive(Tutorial, true);
+      activeLayer_ = CL_Layer::Tutorial;
+      break;
+    case CL_Action::CloseTutorial:
+      SetActive(Tutorial, false);
+      if (isGameRunning) {
+        SetActive(Game, true);
+        activeLayer_ = CL_Layer::Game;
+        startTime_ = engine::Time::time();
+      } else {
+        activeLayer_ = CL_Layer::LevelSelector;
+      }
+      break;
+  }
+}
+
+void CL_GameManager::ShowLevelSelector() {
+  // The round on the road ends; nothing moves behind the selector.
+  DestroyPreviousObjects();
+  playing = false;
+  isGameRunning = false;
+  SetRoadSpeed(0);
+  SetActive(LevelSelector, true);
+  activeLayer_ = CL_Layer::LevelSelector;
 }
 
 // ---- leaving ----
@@ -315,8 +478,10 @@ void CL_GameManager::BackButtonPress() {
       // tutorial there is no round yet, and the child leaves.
       if (minigame::IsFirstTime(PP_CambioCarril))
         PressHomeButton();
+      else if (inGameStatus_ == CL_InGameStatus::TutorialOpened && !isGameRunning)
+        CloseTutorial();  // the round was paused by stopping its objects
       else
-        CloseTutorial();
+        PressCloseTutorialButton();
       break;
     case CL_Layer::Game:
       PressLevelSelectorButton();

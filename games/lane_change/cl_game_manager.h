@@ -8,7 +8,9 @@
 // Units: lanes hold their objects at (0, height) in lane units; `laneUnit`
 // world units make one lane unit (the manager scales the lanes to it). Speeds
 // are world units per second; an object below world y `bottomY` has left the
-// road. Objects above `showBelowY` stay hidden until they come near the screen.
+// road. Objects above `showBelowY` stay hidden until they come near the screen,
+// moved by hand; those in sight move by their physics bodies (when they have
+// one), whose triggers meet the runner's.
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "games/lane_change/cl_player.h"
 #include "games/lane_change/cl_rules.h"
 #include "games/lane_change/cl_static_info.h"
+#include "platform/anim/animation.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/engine.h"
@@ -50,7 +53,9 @@ struct CL_GameManagerSettings {
   float velFrameRojo = 2;
   engine::Handle<engine::Animator> cameraAnimator, players;
   engine::Handle<engine::Text> coinsText, objectiveText;
-  engine::Handle<engine::GameObject> victoryEffect, Game, Tutorial;
+  engine::Handle<engine::GameObject> victoryEffect, Game, Tutorial, LevelSelector, FadeInOut;
+  engine::Handle<engine::Animation> gameAnimation_;  // plays "CL_WinAnimationReset" at each level start
+  engine::Handle<engine::GameObject> GameTimer_, CountdownTimer_;
   std::optional<std::string> levelsText;  // instead of the "CL_Levels" resource
   engine::AudioClipPtr musicaLoop, CoinClip, ObstacleClip, changeCarril, buttonSound;
 };
@@ -79,9 +84,13 @@ class CL_GameManager : public engine::Behaviour, public CL_GameManagerSettings {
   void DestroyPreviousObjects();
   void OpenTutorial();
   void CloseTutorial();
+  void PressTutorialButton();
+  void PressCloseTutorialButton();
   void PressHomeButton();
   void PressLevelSelectorButton();
   void BackButtonPress();
+  void FadeToChangeLayer(CL_Action action);
+  void ChangeLayerFromFade();
 
   // ---- state (read by the scene's content and by tests) ----
   CL_LevelLoader* levelLoader_ = nullptr;
@@ -90,6 +99,7 @@ class CL_GameManager : public engine::Behaviour, public CL_GameManagerSettings {
   CL_Layer activeLayer_ = CL_Layer::LevelSelector;
   CL_InGameStatus inGameStatus_ = CL_InGameStatus::Countdown;
   CL_InGameStatus savedStatus_ = CL_InGameStatus::Countdown;
+  CL_Action action_ = CL_Action::OpenLevel;
   bool isGameRunning = false;
   bool playing = false;
   std::vector<engine::Handle<engine::GameObject>> lObjetos;
@@ -101,6 +111,7 @@ class CL_GameManager : public engine::Behaviour, public CL_GameManagerSettings {
 
  protected:
   void Awake() override;
+  void OnDestroy() override;
   void Start() override;
   void Update() override;
   void FixedUpdate() override;
@@ -110,10 +121,18 @@ class CL_GameManager : public engine::Behaviour, public CL_GameManagerSettings {
   void Remove(engine::GameObject& item);
   void SetRoadSpeed(float speed);
   void ScaleLanes();
+  void SetObjectsMoving(bool moving);
+  void EnsureLoader();
+  void Restart(bool showGame);
+  void ShowLevelSelector();
+  void StopRoutines();
   engine::Routine Victory();
 
   CL_Round round_;
   float pausedAt_ = 0;
+  bool stoppedTime_ = false;  // the time scale is 0 while the help shows over a round
+  // Holds the victory's routine, which lives on through the level start it makes.
+  engine::Behaviour* victoryOwner_ = nullptr;
 };
 
 }  // namespace cloudhop

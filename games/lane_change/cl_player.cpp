@@ -2,37 +2,29 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "games/lane_change/cl_game_manager.h"
 #include "games/lane_change/cl_obstaculo.h"
 #include "platform/anim/animator.h"
+#include "platform/ui/rect_transform.h"
 
 namespace cloudhop {
 
 using engine::GameObject;
-using engine::Rect;
 using engine::Vec3;
 
-namespace {
-
-Rect WorldRect(GameObject& object) {
-  const auto c = engine::EnsureRectTransform(object).GetWorldCorners();
-  const float x0 = std::min(c[0].x, c[2].x), x1 = std::max(c[0].x, c[2].x);
-  const float y0 = std::min(c[0].y, c[2].y), y1 = std::max(c[0].y, c[2].y);
-  return {x0, y0, x1 - x0, y1 - y0};
-}
-
-Rect Shrunk(const Rect& r, float share) {
-  const float w = r.width * share, h = r.height * share;
-  return {r.x + (r.width - w) / 2, r.y + (r.height - h) / 2, w, h};
-}
-
-}  // namespace
-
-bool CL_player::Touches(const Rect& a, const Rect& b, float reach) {
-  const Rect p = Shrunk(a, reach), q = Shrunk(b, reach);
-  return p.x < q.x + q.width && q.x < p.x + p.width && p.y < q.y + q.height && q.y < p.y + p.height;
+void CL_player::FitReach() {
+  const engine::Rect r = engine::EnsureRectTransform(gameObject()).rect();
+  auto* box = GetComponent<engine::BoxCollider2D>();
+  if (r.width * reach <= 0 || r.height * reach <= 0) {
+    // A runner of no size reaches nothing (physics would widen an empty box).
+    if (box) engine::Destroy(box);
+    return;
+  }
+  if (!box) box = gameObject().AddComponent<engine::BoxCollider2D>();
+  box->SetTrigger(true);
+  box->SetOffset(r.Center());
+  box->SetSize({r.width * reach, r.height * reach});
 }
 
 GameObject* CL_player::Lane() const { return (carrilIzq ? objCarrilIzq : objCarrilDer).get(); }
@@ -64,19 +56,11 @@ void CL_player::Update() {
   t.SetPosition({x, p.y, 0});
 }
 
-void CL_player::FixedUpdate() {
+void CL_player::OnTriggerEnter2D(engine::Collider2D& other) {
+  engine::Rigidbody2D* body = other.attachedRigidbody();
+  GameObject& object = body ? body->gameObject() : other.gameObject();
   CL_GameManager* manager = CL_GameManager_.get();
-  if (!manager || !manager->playing) return;
-  const Rect mine = WorldRect(gameObject());
-  const float reachY = mine.height;  // nothing further away along the road can touch
-  const float myY = mine.Center().y;
-  for (const auto& handle : std::vector(manager->lObjetos)) {
-    GameObject* other = handle.get();
-    if (!other || !other->activeInHierarchy()) continue;
-    if (std::abs(other->transform().position().y - myY) > reachY + 1) continue;
-    if (Touches(mine, WorldRect(*other), reach)) OnTriggerEnter(*other);
-    if (!manager->playing) return;  // the round ended on this one
-  }
+  if (manager && manager->playing) OnTriggerEnter(object);
 }
 
 void CL_player::OnTriggerEnter(GameObject& other) {

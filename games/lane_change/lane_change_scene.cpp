@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "games/lane_change/cl_fade_functions.h"
 #include "games/lane_change/cl_game_manager.h"
 #include "games/lane_change/cl_obstaculo.h"
 #include "games/lane_change/cl_player.h"
 #include "platform/anim/anim.h"
+#include "platform/physics/physics.h"
 #include "platform/render/render.h"
+#include "platform/ui/canvas_world.h"
 #include "platform/ui/events.h"
 #include "platform/ui/ui.h"
 #include "services/audio/audio_manager.h"
@@ -33,8 +36,10 @@ constexpr int kRunnerOrder = 2;
 constexpr int kEffectsOrder = 3;
 constexpr int kFrameOrder = 4;
 constexpr int kHudOrder = 5;
+constexpr int kSelectorOrder = 15;
 constexpr int kTutorialOrder = 20;
 constexpr int kTopBarOrder = 21;
+constexpr int kFadeOrder = 22;  // over everything for its moment: no taps while the screen changes
 
 // Reference units: one repeat of the road picture, the lanes' distance from
 // the middle, the runners' height above the bottom edge.
@@ -43,12 +48,13 @@ constexpr float kLaneX = 150;
 constexpr float kRunnerY = 420;
 constexpr float kRunnerSize = 210;
 constexpr float kCoinSize = 78, kObstacleSize = 92;  // lane units
+constexpr float kItemReach = 64;                     // lane units: the trigger box of a road object
 
 struct Art : CommonPictures {
-  std::shared_ptr<Texture> road, redFrame, pill, runner, runnerRight, coin;
+  std::shared_ptr<Texture> road, redFrame, pill, runner, coin, play;
   std::vector<std::shared_ptr<Texture>> obstacles;
-  std::shared_ptr<const engine::AnimatorController> runnerAnimator, shakeAnimator, readyAnimator;
-  std::shared_ptr<const AnimationClip> tutorialDemo;
+  std::shared_ptr<const engine::AnimatorController> runnerAnimator, shakeAnimator, readyAnimator, tutorialDemo;
+  std::shared_ptr<const AnimationClip> fade, winReset;
   engine::AudioClipPtr coinClip, bumpClip, whoosh, click;
 };
 
@@ -64,6 +70,22 @@ class TapArea : public engine::Behaviour, public engine::IPointerDownHandler {
 
  private:
   std::function<void()> onPress_;
+};
+
+// Gives a road object its body and trigger on its first frame in sight. The
+// road holds hundreds of objects that wait hidden above the screen; only those
+// near it need a place in the physics.
+class BodyOnFirstShow : public engine::Behaviour {
+ protected:
+  void Update() override {
+    if (!GetComponent<engine::Rigidbody2D>()) {
+      // The manager gives the body its speed; the runner's trigger meets this one.
+      gameObject().AddComponent<engine::Rigidbody2D>(
+          engine::Rigidbody2D::Settings{.gravityScale = 0, .freezeRotation = true});
+      gameObject().AddComponent<engine::BoxCollider2D>(Vec2{kItemReach, kItemReach})->SetTrigger(true);
+    }
+    SetEnabled(false);
+  }
 };
 
 // The scene's start: the tune, then the tutorial on the first visit or a round at once.
@@ -148,8 +170,10 @@ std::shared_ptr<const engine::AnimatorController> ReadyAnimator() {
 }
 
 // Tutorial: the hand taps, the cat slides to the coin's lane and catches it.
-std::shared_ptr<const AnimationClip> TutorialDemo() {
+std::shared_ptr<const engine::AnimatorController> TutorialDemo() {
   auto c = std::make_shared<AnimationClip>("LaneDemo", 3.6f, true);
+  c->AddEvent(0.95f, "HandFingerDown");
+  c->AddEvent(1.15f, "HandFingerUp");
   c->AddTrack(
       PropertyTrack::Position("Road/Coin", {{0, {110, 380, 0}}, {2.4f, {110, -200, 0}}, {3.6f, {110, -200, 0}}}));
   c->AddTrack(PropertyTrack::Active("Road/Coin", {{0, true}, {2.2f, false}, {3.6f, false}}));
@@ -177,6 +201,25 @@ std::shared_ptr<const AnimationClip> TutorialDemo() {
   c->AddTrack(PropertyTrack::Active("Ripple", {{0, false}, {0.95f, true}, {1.35f, false}}));
   c->AddTrack(
       PropertyTrack::Scale("Ripple", {{0, {0.4f, 0.4f, 1}}, {0.95f, {0.4f, 0.4f, 1}}, {1.35f, {1.4f, 1.4f, 1}}}));
+  auto controller = std::make_shared<engine::AnimatorController>();
+  controller->AddState("LaneDemo", c);
+  return controller;
+}
+
+// The cover between two layers: "ChangeLayer" once the screen is covered, "Disable" at the end.
+std::shared_ptr<const AnimationClip> FadeClip() {
+  auto c = std::make_shared<AnimationClip>("CL_Fade", 0.8f);
+  c->AddTrack(PropertyTrack::Alpha("", {{0, 0}, {0.3f, 1}, {0.45f, 1}, {0.8f, 0}}));
+  c->AddEvent(0.36f, "ChangeLayer");
+  c->AddEvent(0.8f, "Disable");
+  return c;
+}
+
+// At each level start the count's pill pops back in, fresh for the new round.
+std::shared_ptr<const AnimationClip> WinResetClip() {
+  auto c = std::make_shared<AnimationClip>("CL_WinAnimationReset", 0.45f);
+  c->AddTrack(PropertyTrack::Scale("Score", {{0, {0.7f, 0.7f, 1}}, {0.25f, {1.1f, 1.1f, 1}}, {0.45f, {1, 1, 1}}},
+                                   engine::Interpolation::Smooth));
   return c;
 }
 
@@ -187,14 +230,16 @@ Art LoadArt() {
   a.redFrame = Texture::Load("lane_change/red_frame");
   a.pill = Texture::Load("lane_change/score_pill");
   a.runner = Texture::Load("lane_change/runner");
-  a.runnerRight = Texture::Load("lane_change/runner_right");
   a.coin = Texture::Load("lane_change/coin");
+  a.play = Texture::Load("ui/button_play");
   for (const char* name : {"lane_change/rock", "lane_change/log", "lane_change/barrier"})
     a.obstacles.push_back(Texture::Load(name));
   a.runnerAnimator = RunnerAnimator();
   a.shakeAnimator = ShakeAnimator();
   a.readyAnimator = ReadyAnimator();
   a.tutorialDemo = TutorialDemo();
+  a.fade = FadeClip();
+  a.winReset = WinResetClip();
   a.coinClip = engine::AudioClips::Load("sounds/coin");
   a.bumpClip = engine::AudioClips::Load("sounds/boop");
   a.whoosh = engine::AudioClips::Load("sounds/whoosh");
@@ -259,6 +304,7 @@ GameObject* MakeItem(GameObject* lane, const Art& art) {
   const auto& pictures = art.obstacles;
   Picture(obstacle, pictures[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(pictures.size())))]);
   item->AddComponent<CL_obstaculo>(CL_obstaculoSettings{.coin = coin, .obstacle = obstacle});
+  item->AddComponent<BodyOnFirstShow>();
   return item;
 }
 
@@ -324,8 +370,9 @@ Hud MakeHud(GameObject* canvas, const Art& art) {
 }
 
 GameObject* MakeTutorial(GameObject* canvas, Handle<CL_GameManager> manager, const Art& art) {
-  auto [layer, panel, show] =
+  auto [layer, panel, pop] =
       MakeDimmedPanel(canvas, "Tutorial", kTutorialOrder, art.panel, 80, 1, {0, 40}, {900, 1180});
+  pop->unscaledTime = true;  // the help stops the round's clock
 
   GameObject* demo = Placed("Demo", panel, {0.5f, 0.5f}, {0, 90}, {780, 860});
   GameObject* road = Placed("Road", demo, {0.5f, 0.5f}, {0, 0}, {600, 860});
@@ -335,28 +382,77 @@ GameObject* MakeTutorial(GameObject* canvas, Handle<CL_GameManager> manager, con
   Picture(Placed("Runner", road, {0.5f, 0.5f}, {-110, -200}, {190, 190}), art.runner);
   GameObject* stars = Placed("Stars", road, {0.5f, 0.5f}, {110, -200}, {10, 10});
   AddParticles(stars, "Burst", Burst({"fx/star"}, 14, {kSun, Color::White()}), kTutorialOrder);
+  for (auto* effect : stars->GetComponentsInChildren<engine::ParticleSystem>(true))
+    effect->settings.unscaledTime = true;
   GameObject* ripple = Placed("Ripple", demo, {0.5f, 0.5f}, {262, -196}, {120, 120});
   Picture(ripple, art.dot, Color(1, 1, 1, 0.7f));
   ripple->SetActive(false);
-  Picture(Placed("Hand", demo, {0.5f, 0.5f}, {330, -330}, {200, 200}), art.hand);
-  demo->AddComponent<engine::Animation>(engine::AnimationSettings{.clips = {art.tutorialDemo}});
+  Image* hand = Picture(Placed("Hand", demo, {0.5f, 0.5f}, {330, -330}, {200, 200}), art.hand);
+  demo->AddComponent<engine::Animator>(engine::AnimatorSettings{.controller = art.tutorialDemo, .unscaledTime = true});
+  auto* script = demo->AddComponent<CL_TutorialScript>();
+  script->Hand = hand;
+  script->HandUpSprite = art.hand;
+  script->HandDownSprite = art.handDown;
 
   GameObject* ok = Placed("OkButton", panel, {0.5f, 0}, {0, 130}, {190, 190});
   RoundButton(ok, art.ok)->onClick.Add([manager] {
-    if (manager) manager->CloseTutorial();
+    if (!manager) return;
+    // The first visit's tutorial starts the first round; the help over a round resumes it.
+    if (minigame::IsFirstTime(CL_GameManager::PP_CambioCarril))
+      manager->CloseTutorial();
+    else
+      manager->PressCloseTutorialButton();
   });
   layer->SetActive(false);
   return layer;
+}
+
+// A sky cover that takes every touch while the screen changes beneath it.
+GameObject* MakeFade(GameObject* canvas, const Art& art) {
+  GameObject* fade = Stretched("FadeInOut", canvas);
+  AddNestedCanvas(fade, kFadeOrder);
+  fade->AddComponent<Image>(nullptr, Color(kSkyLight.r, kSkyLight.g, kSkyLight.b, 0))->raycastTarget = true;
+  fade->AddComponent<CL_FadeFunctions>();
+  fade->AddComponent<engine::Animation>(engine::AnimationSettings{.clips = {art.fade}, .unscaledTime = true});
+  fade->SetActive(false);
+  return fade;
+}
+
+// Shown when no level is under way: Velda and a big play button that opens the stored level.
+GameObject* MakeLevelSelector(GameObject* canvas, Handle<CL_GameManager> manager, const Art& art) {
+  GameObject* layer = Stretched("LevelSelector", canvas);
+  AddNestedCanvas(layer, kSelectorOrder);
+  Backdrop(layer, Texture::Load("bg/meadow"), {0.5f, 1})->raycastTarget = true;  // takes the taps the road would
+  Picture(Placed("Velda", layer, kCentre, {0, 260}, {420, 420}), art.runner);
+  RoundButton(Placed("Play", layer, kCentre, {0, -220}, {300, 300}), art.play)->onClick.Add([manager] {
+    if (manager) manager->FadeToChangeLayer(CL_Action::OpenLevel);
+  });
+  layer->SetActive(false);
+  return layer;
+}
+
+// Clocks of a round; the road keeps none a child would see, so they stay hidden.
+GameObject* HiddenTimer(GameObject* parent, const char* name) {
+  GameObject* timer = Stretched(name, parent);
+  timer->SetActive(false);
+  return timer;
 }
 
 }  // namespace
 
 void BuildLaneChangeScene(engine::Engine& e, const MinigameRow& row, const LaneChangeSceneOptions& options) {
   EnsureSceneSystems(e);
+  InstallUiColorTargets();
+  // The runners' and the road objects' triggers; the app has the physics already.
+  if (!e.FindSystem<engine::PhysicsWorld>()) e.AddSystem<engine::PhysicsWorld>().SetObjectSpace(engine::CanvasToWorld);
   auto art = std::make_shared<const Art>(LoadArt());
   engine::Camera* camera = SceneCamera(e, kGrass);
   GameObject* canvas = &RootCanvas(e, "Canvas", 0, camera)->gameObject();
-  const Road road = MakeRoad(canvas, *art);
+  GameObject* game = Stretched("Game", canvas);
+  auto* gameAnimation = game->AddComponent<engine::Animation>(
+      engine::AnimationSettings{.clips = {art->winReset}, .playAutomatically = false});
+  game->AddComponent<CL_AnimationFunctions>();
+  const Road road = MakeRoad(game, *art);
 
   GameObject* players = Stretched("Players", road.world);
   players->AddComponent<engine::Animator>(engine::AnimatorSettings{.controller = art->readyAnimator});
@@ -366,21 +462,21 @@ void BuildLaneChangeScene(engine::Engine& e, const MinigameRow& row, const LaneC
   left.effectsParent = road.effects;
   GameObject* velda = MakeRunner(players, "RunnerLeft", art->runner, *art);
   auto* playerIzq = velda->AddComponent<CL_player>(left);
-  // The right control's runner keeps to a second road, kept out of sight: no objects come down it.
-  GameObject* rightRoad = Stretched("RightRoad", players);
+  // The right control's runner: no objects come down its lanes, so it is a place
+  // holder with no picture and no reach, and both halves of the screen steer Velda.
+  GameObject* rightRoad = Stretched("RightRoad", game);
   GameObject* rightLeftLane = Placed("LaneLeft", rightRoad, {0.5f, 0}, {-kLaneX, 0}, {0, 0});
   GameObject* rightRightLane = Placed("LaneRight", rightRoad, {0.5f, 0}, {kLaneX, 0}, {0, 0});
-  GameObject* morrow = MakeRunner(rightRoad, "RunnerRight", art->runnerRight, *art);
-  auto* playerDer = morrow->AddComponent<CL_player>(
+  GameObject* rightRunner = Placed("RunnerRight", rightRoad, {0.5f, 0}, {kLaneX, kRunnerY}, {0, 0});
+  auto* playerDer = rightRunner->AddComponent<CL_player>(
       CL_playerSettings{.carrilIzq = false, .objCarrilIzq = rightLeftLane, .objCarrilDer = rightRightLane});
-  rightRoad->SetActive(false);
 
   GameObject* frame = Stretched("FrameRojo", canvas);
   AddNestedCanvas(frame, kFrameOrder);
   Image* frameImage = Sliced(frame, art->redFrame, 48, 2.2f);
   frameImage->color.a = 0;
 
-  const Hud hud = MakeHud(canvas, *art);
+  const Hud hud = MakeHud(game, *art);
   GameObject* victory = VictoryEffect(canvas);
 
   CL_GameManagerSettings s;
@@ -398,7 +494,10 @@ void BuildLaneChangeScene(engine::Engine& e, const MinigameRow& row, const LaneC
   s.coinsText = hud.coins;
   s.objectiveText = hud.goal;
   s.victoryEffect = victory;
-  s.Game = road.world;
+  s.Game = game;
+  s.gameAnimation_ = gameAnimation;
+  s.GameTimer_ = HiddenTimer(game, "GameTimer");
+  s.CountdownTimer_ = HiddenTimer(game, "CountdownTimer");
   s.levelsText = options.levelsText;
   s.musicaLoop = engine::AudioClips::Load(row.music);
   s.CoinClip = art->coinClip;
@@ -420,9 +519,11 @@ void BuildLaneChangeScene(engine::Engine& e, const MinigameRow& row, const LaneC
     });
   }
   AddHelpButton(canvas, [target] {
-    if (target) target->OpenTutorial();
+    if (target) target->PressTutorialButton();
   });
+  manager->LevelSelector = MakeLevelSelector(canvas, target, *art);
   manager->Tutorial = MakeTutorial(canvas, target, *art);
+  manager->FadeInOut = MakeFade(canvas, *art);
   // Home stays above the tutorial: a child can always leave.
   AddHomeButton(TopBarLayer(canvas, kTopBarOrder), [target] {
     if (target) target->PressHomeButton();

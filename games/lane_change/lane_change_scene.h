@@ -5,7 +5,9 @@
 // switches a runner to its other lane. The coin count and the goal sit at the
 // top between the home and help buttons; a red edge flashes and the road
 // shakes on a bump; the shared celebration follows a won round. The first
-// visit opens a wordless tutorial (its flag is "PP_CambioTut").
+// visit opens a wordless tutorial (its flag is "PP_CambioTut"); the help
+// button shows it again over a round and stops the game's clock meanwhile.
+// A fade leads to and from the level selector, a meadow with a play button.
 #include <optional>
 #include <string>
 

@@ -236,17 +236,37 @@ DimmedPanel MakeDimmedPanel(engine::GameObject* parent, const std::string& name,
   return {layer, panel, pop};
 }
 
+bool ShowAfresh(engine::GameObject* layer) {
+  if (!layer) return false;
+  layer->SetActive(false);
+  layer->SetActive(true);
+  return true;
+}
+
+void FingerHand::Awake() {
+  OnMessage("HandFingerDown", [this] { HandFingerDown(); });
+  OnMessage("HandFingerUp", [this] { HandFingerUp(); });
+}
+
+void FingerHand::HandFingerDown() {
+  if (Hand) Hand->SetTexture(HandDownSprite);
+}
+
+void FingerHand::HandFingerUp() {
+  if (Hand) Hand->SetTexture(HandUpSprite);
+}
+
 void PopInPanel::OnEnable() {
   if (engine::Image* d = dim.get()) {
     engine::tweens::Kill(d->gameObject());
     const engine::Color ink = palette::kInk;
     d->color = {ink.r, ink.g, ink.b, 0};
-    FadeColour(*d, {ink.r, ink.g, ink.b, dimAlpha}, dimSeconds);
+    FadeColour(*d, {ink.r, ink.g, ink.b, dimAlpha}, dimSeconds).SetUpdate(unscaledTime);
   }
   if (engine::GameObject* p = panel.get()) {
     engine::tweens::Kill(*p);
     p->transform().SetLocalScale({0, 0, 1});
-    engine::tweens::Scale(p->transform(), 1.0f, popSeconds).SetEase(engine::Ease::OutBack);
+    engine::tweens::Scale(p->transform(), 1.0f, popSeconds).SetEase(engine::Ease::OutBack).SetUpdate(unscaledTime);
   }
 }
 

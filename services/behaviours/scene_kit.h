@@ -126,9 +126,28 @@ class PopInPanel : public engine::Behaviour {
   engine::Handle<engine::Image> dim;
   engine::Handle<engine::GameObject> panel;
   float dimAlpha = 0.55f, dimSeconds = 0.4f, popSeconds = 0.5f;
+  bool unscaledTime = false;  // pops in also while the game's clock is stopped
 
  protected:
   void OnEnable() override;
+};
+
+// Hides and shows `layer` again, so what plays on its showing starts over;
+// false when there is no layer.
+bool ShowAfresh(engine::GameObject* layer);
+
+// A tutorial's hand whose animation presses and lifts its finger: the
+// "HandFingerDown" and "HandFingerUp" messages of its object show one picture or the other.
+class FingerHand : public engine::Behaviour {
+ public:
+  engine::Handle<engine::Image> Hand;
+  std::shared_ptr<engine::Texture> HandUpSprite, HandDownSprite;
+
+  void HandFingerDown();
+  void HandFingerUp();
+
+ protected:
+  void Awake() override;
 };
 
 // "<name>": a full-screen layer at `order` over `parent`: a dim that takes

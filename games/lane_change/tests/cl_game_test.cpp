@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "games/lane_change/cl_fade_functions.h"
 #include "games/lane_change/cl_game_manager.h"
 #include "games/lane_change/cl_obstaculo.h"
 #include "platform/core/log.h"
@@ -67,12 +68,24 @@ struct LaneWorld : ::testing::Test, testing::MinigameWorld {
       return item;
     };
     s.roadController = scroll;
-    s.Tutorial = kit::Ui("Tutorial", e.CreateObject("TutorialRoot"));
-    s.Tutorial->SetActive(false);
+    s.Tutorial = Layer("Tutorial", false);
+    s.Game = Layer("Game", true);
+    s.LevelSelector = Layer("LevelSelector", false);
+    s.GameTimer_ = Layer("GameTimer", true);
+    s.CountdownTimer_ = Layer("CountdownTimer", true);
+    auto reset = std::make_shared<engine::AnimationClip>("CL_WinAnimationReset", 0.5f);
+    s.gameAnimation_ = s.Game->AddComponent<engine::Animation>(
+        engine::AnimationSettings{.clips = {reset}, .playAutomatically = false});
     s.levelsText = kLevels;
     manager = e.CreateObject("Manager")->AddComponent<CL_GameManager>(s);
     Frames(1);
     return manager;
+  }
+
+  GameObject* Layer(const char* name, bool shown) {
+    GameObject* layer = kit::Ui(name, e.CreateObject(std::string(name) + "Root"));
+    layer->SetActive(shown);
+    return layer;
   }
 
   std::vector<GameObject*> Items(bool obstacles) const {
@@ -256,14 +269,139 @@ TEST_F(LaneWorld, TheFirstTutorialCloseMarksItSeenAndStartsTheRound) {
 }
 
 TEST_F(LaneWorld, TheBackKeyOverAPausedRoundResumesIt) {
+  // A round paused by stopping its objects, and one paused by stopping the clock.
+  for (bool byClock : {false, true}) {
+    SCOPED_TRACE(byClock ? "help button" : "objects stopped");
+    Open(0)->LoadGame();
+    if (byClock)
+      manager->PressTutorialButton();
+    else
+      manager->OpenTutorial();
+    ASSERT_EQ(manager->activeLayer_, CL_Layer::Tutorial);
+    PressBack();
+    EXPECT_EQ(menuLoads, 0);
+    EXPECT_FALSE(manager->Tutorial->activeSelf());
+    EXPECT_TRUE(manager->isGameRunning);
+    EXPECT_EQ(manager->activeLayer_, CL_Layer::Game);
+    EXPECT_EQ(manager->inGameStatus_, CL_InGameStatus::Playing);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+    manager->gameObject().SetActive(false);
+    engine::Destroy(&manager->gameObject());
+    Frames(1);
+  }
+}
+
+TEST_F(LaneWorld, TheHelpButtonStopsTheClockOnlyOverARunningRound) {
+  struct Case {
+    const char* name;
+    bool round;        // a round is under way when help is pressed
+    bool pausedFirst;  // the round's objects were stopped by the other pause: the press is ignored, and
+                       // that pause's own close ends it
+    float scaleWhileOpen;
+    CL_Layer layerAfterClose;
+  };
+  const Case cases[] = {
+      {"over a round", true, false, 0, CL_Layer::Game},
+      {"before any round", false, false, 1, CL_Layer::LevelSelector},
+      {"over a paused round", true, true, 1, CL_Layer::Game},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(0);
+    if (c.round) manager->LoadGame();
+    if (c.pausedFirst) manager->OpenTutorial();
+    const CL_InGameStatus before = c.pausedFirst ? CL_InGameStatus::TutorialOpened : manager->inGameStatus_;
+    manager->PressTutorialButton();
+    EXPECT_EQ(manager->activeLayer_, CL_Layer::Tutorial);
+    EXPECT_TRUE(manager->Tutorial->activeSelf());
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), c.scaleWhileOpen);
+    EXPECT_EQ(manager->inGameStatus_, c.round ? CL_InGameStatus::TutorialOpened : before);
+    EXPECT_EQ(manager->savedStatus_, c.round ? before : CL_InGameStatus::Countdown);
+    if (c.pausedFirst)
+      manager->CloseTutorial();  // its own pause's close
+    else
+      manager->PressCloseTutorialButton();
+    EXPECT_EQ(manager->activeLayer_, c.layerAfterClose);
+    EXPECT_FALSE(manager->Tutorial->activeSelf());
+    EXPECT_EQ(manager->inGameStatus_, c.round ? CL_InGameStatus::Playing : before);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+    manager->gameObject().SetActive(false);
+    engine::Destroy(&manager->gameObject());
+    Frames(1);
+  }
+}
+
+TEST_F(LaneWorld, LeavingWithTheClockStoppedStartsItAgain) {
   Open(0)->LoadGame();
-  manager->OpenTutorial();
-  ASSERT_FALSE(manager->isGameRunning);
-  PressBack();
-  EXPECT_EQ(menuLoads, 0);
-  EXPECT_FALSE(manager->Tutorial->activeSelf());
-  EXPECT_TRUE(manager->isGameRunning);
-  EXPECT_EQ(manager->activeLayer_, CL_Layer::Game);
+  manager->PressTutorialButton();
+  ASSERT_FLOAT_EQ(engine::Time::timeScale(), 0);
+  engine::Destroy(&manager->gameObject());
+  Frames(1);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+}
+
+TEST_F(LaneWorld, ALevelStartResetsTheWinAnimationAndHidesTheClocks) {
+  Open(0)->LoadGame();
+  EXPECT_TRUE(manager->gameAnimation_->IsPlaying("CL_WinAnimationReset"));
+  EXPECT_FALSE(manager->GameTimer_->activeSelf());
+  EXPECT_FALSE(manager->CountdownTimer_->activeSelf());
+}
+
+TEST_F(LaneWorld, TheFadeChangesTheLayerByItsAction) {
+  struct Case {
+    const char* name;
+    CL_Action action;
+    int stored;           // the level under way
+    CL_Layer layer;       // after the change
+    bool game, selector;  // shown after the change
+    size_t coins;         // of the round under way, 0: none
+  };
+  const Case cases[] = {
+      {"open", CL_Action::OpenLevel, 0, CL_Layer::Game, true, false, 15},
+      {"restart", CL_Action::RestartLevel, 1, CL_Layer::Game, true, false, 6},
+      {"close", CL_Action::CloseLevel, 0, CL_Layer::LevelSelector, true, true, 0},
+      {"next", CL_Action::NextLevel, 0, CL_Layer::Game, true, false, 6},  // "1" is followed by "2"
+      {"next past the file's last", CL_Action::NextLevel, 3, CL_Layer::LevelSelector, true, true, 0},
+      {"next past a made level", CL_Action::NextLevel, 75, CL_Layer::LevelSelector, true, true, 0},
+      {"open the tutorial", CL_Action::OpenTutorial, 0, CL_Layer::Tutorial, false, false, 15},
+      {"close the tutorial", CL_Action::CloseTutorial, 0, CL_Layer::Game, true, false, 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(c.stored)->LoadGame();
+    manager->FadeToChangeLayer(c.action);  // no fade object: the change is at once
+    EXPECT_EQ(manager->activeLayer_, c.layer);
+    EXPECT_EQ(manager->Game->activeSelf(), c.game);
+    EXPECT_EQ(manager->LevelSelector->activeSelf(), c.selector);
+    EXPECT_EQ(Items(false).size(), c.coins);
+    EXPECT_EQ(manager->playing, c.coins > 0);
+    manager->gameObject().SetActive(false);
+    engine::Destroy(&manager->gameObject());
+    Frames(1);
+  }
+}
+
+TEST_F(LaneWorld, TheFadesEventsChangeTheLayerAndHideIt) {
+  Open(0)->LoadGame();
+  GameObject* fade = Layer("FadeInOut", false);
+  fade->AddComponent<CL_FadeFunctions>();
+  manager->FadeInOut = fade;
+  manager->FadeToChangeLayer(CL_Action::CloseLevel);
+  EXPECT_TRUE(fade->activeSelf());
+  EXPECT_EQ(manager->activeLayer_, CL_Layer::Game) << "not before the screen is covered";
+  fade->SendMessage("ChangeLayer");
+  EXPECT_EQ(manager->activeLayer_, CL_Layer::LevelSelector);
+  fade->SendMessage("Disable");
+  EXPECT_FALSE(fade->activeSelf());
+}
+
+TEST_F(LaneWorld, ACelebrationUnderWayGivesWayToTheFadesChange) {
+  Open(0)->LoadGame();
+  manager->LoadVictoryInSeconds();
+  manager->FadeToChangeLayer(CL_Action::CloseLevel);
+  Seconds(1 + CL_GameManager::kCelebrationSeconds + 1);
+  EXPECT_EQ(manager->activeLayer_, CL_Layer::LevelSelector) << "the celebration did not start its level";
+  EXPECT_TRUE(manager->lObjetos.empty());
 }
 
 // The scene goes with the menu's load, so each way home has a world of its own.

@@ -3,7 +3,9 @@
 // visit's tutorial closed by its button, and a storm of fingers and back
 // presses that must leave the game playable.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -12,8 +14,10 @@
 #include "games/lane_change/lane_change_scene.h"
 #include "platform/core/log.h"
 #include "platform/input/testing.h"
+#include "platform/physics/physics.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/camera.h"
+#include "platform/render/texture.h"
 #include "services/minigame/testing.h"
 
 namespace cloudhop {
@@ -29,7 +33,8 @@ constexpr const char* kLevels =
     "1,5,2,1,1,3\n"
     "2,6,3,1,1.2,3\n";
 
-struct LanePlayWorld : ::testing::Test, testing::MinigameWorld {
+// The scene in the kit's test world, opened through the scene loader.
+struct LaneScene : testing::MinigameWorld {
   uint64_t seed = 5;
 
   void Open(bool tutorialSeen) {
@@ -41,12 +46,14 @@ struct LanePlayWorld : ::testing::Test, testing::MinigameWorld {
     e.LoadFirstScene(std::string(kLaneChangeRow.scene));
     Frames(2);
   }
-  ~LanePlayWorld() override { engine::Log::SetEcho(true); }
+  ~LaneScene() { engine::Log::SetEcho(true); }
 
   CL_GameManager* manager() { return CL_GameManager::Instance(); }
 
   bool Press(const char* name) { return TapObject(name); }
+};
 
+struct LanePlayWorld : ::testing::Test, LaneScene {
   // The lane the bot wants: the next coin's, or away from the next obstacle.
   std::optional<bool> WantedLane() {
     CL_GameManager* m = manager();
@@ -82,6 +89,11 @@ TEST_F(LanePlayWorld, ABotCatchesCoinsByChangingLanesAndWinsTheLevel) {
   ASSERT_NE(m, nullptr);
   ASSERT_TRUE(m->playing);
   EXPECT_EQ(m->lObjetos.size(), 21u);
+  auto* reach = m->playerIzq->GetComponent<engine::BoxCollider2D>();
+  ASSERT_NE(reach, nullptr);
+  EXPECT_TRUE(reach->isTrigger());
+  // The right control's runner has no size: an empty box would reach a whole world unit.
+  EXPECT_EQ(m->playerDer->GetComponent<engine::BoxCollider2D>(), nullptr);
   int taps = 0;
   for (float t = 0; t < 40 && m->victories == 0; t += frame) Steer(taps);
   ASSERT_EQ(m->victories, 1);
@@ -130,12 +142,65 @@ TEST_F(LanePlayWorld, TheFirstVisitShowsTheTutorialUntilItsButtonIsTapped) {
   EXPECT_EQ(Object("Tutorial"), nullptr);
   EXPECT_TRUE(m->playing);
   EXPECT_EQ(engine::Prefs::GetInt(CL_GameManager::PP_CambioCarril, 0), 1);
-  // Help later pauses the round; its button resumes it.
+  // Help later stops the round's clock; the panel still pops in and the hand
+  // still taps, and its button starts the clock again.
   ASSERT_TRUE(Press("Help"));
-  EXPECT_FALSE(m->isGameRunning);
-  Seconds(0.8f);  // the panel has popped in
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0);
+  GameObject* first = m->lObjetos.front().get();
+  const float y = first->transform().position().y;
+  auto* hand = e.Find("Hand")->GetComponent<engine::Image>();
+  const auto handDown = engine::Texture::Load("tutorial/hand_down");
+  EXPECT_TRUE(Until([&] { return hand->texture == handDown; }, 4)) << "the finger presses";
+  EXPECT_TRUE(Until([&] { return hand->texture != handDown; }, 1)) << "and lifts";
+  EXPECT_NEAR(e.Find("Panel")->transform().localScale().x, 1, 1e-3) << "popped in";
+  EXPECT_FLOAT_EQ(first->transform().position().y, y) << "nothing moved";
   ASSERT_TRUE(Press("OkButton"));
-  EXPECT_TRUE(m->isGameRunning);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+  Seconds(0.2f);
+  EXPECT_LT(first->transform().position().y, y);
+}
+
+TEST_F(LanePlayWorld, TheLevelSelectorsPlayButtonFadesIntoTheStoredLevel) {
+  Open(true);
+  CL_GameManager* m = manager();
+  m->FadeToChangeLayer(CL_Action::CloseLevel);
+  EXPECT_TRUE(Until([&] { return m->activeLayer_ == CL_Layer::LevelSelector; }, 1)) << "behind the fade";
+  EXPECT_TRUE(Until([&] { return !Object("FadeInOut"); }, 1)) << "the fade goes";
+  EXPECT_TRUE(m->lObjetos.empty());
+  ASSERT_TRUE(Press("Play"));
+  EXPECT_TRUE(Until([&] { return m->playing; }, 1.5f));
+  EXPECT_EQ(m->activeLayer_, CL_Layer::Game);
+  EXPECT_EQ(Object("LevelSelector"), nullptr);
+  EXPECT_EQ(m->lObjetos.size(), 21u);
+}
+
+// Two runs of the game on one preferences file, as across a restart of the app.
+TEST(LanePlayRestart, TheTutorialSeenAndTheStoredLevelSurviveARestart) {
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("cloudhop_lane_" + std::to_string(getpid()) + ".db");
+  std::filesystem::remove(file);
+  {
+    auto store = engine::PrefsStore::Open(file);
+    LaneScene run;
+    engine::Prefs::Use(store.get());
+    engine::Prefs::SetInt(CL_StaticInfo::LevelKey(), 1);  // the level the shell keeps for this game
+    run.Open(false);
+    run.Frames(30);
+    ASSERT_NE(run.Object("Tutorial"), nullptr) << "the first visit";
+    ASSERT_TRUE(run.Press("OkButton"));
+    run.Frames(2);
+  }
+  {
+    auto store = engine::PrefsStore::Open(file);
+    LaneScene run;
+    engine::Prefs::Use(store.get());
+    run.Open(false);
+    EXPECT_EQ(run.Object("Tutorial"), nullptr) << "seen before the restart";
+    ASSERT_TRUE(run.manager()->playing);
+    EXPECT_EQ(run.manager()->currentLevel_.code_, "2");
+    EXPECT_EQ(run.manager()->lObjetos.size(), 27u);
+  }
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + suffix);
 }
 
 TEST_F(LanePlayWorld, EveryTapIsAnsweredByTheLaneSound) {
@@ -179,6 +244,7 @@ TEST_F(LanePlayWorld, AStormOfFingersAndBackPressesLeavesItPlayable) {
     CL_GameManager* m = manager();
     ASSERT_NE(m, nullptr);
     EXPECT_TRUE(Until([&] { return m->playing && m->isGameRunning && !m->lObjetos.empty(); }, 8)) << stormSeed;
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1) << stormSeed;
     const float y = m->lObjetos.back()->transform().position().y;
     Seconds(0.5f);
     EXPECT_LT(m->lObjetos.back()->transform().position().y, y) << stormSeed;

@@ -1,6 +1,7 @@
 // Headless pictures of the lane-change game:
-//   lane_change_shot OUT.png [play|bump|win|tutorial] [WIDTHxHEIGHT] [SECONDS] [SEED]
-// "bump" steers into the next obstacle; "win" shows the celebration of a won round.
+//   lane_change_shot OUT.png [play|bump|win|tutorial|help|selector] [WIDTHxHEIGHT] [SECONDS] [SEED]
+// "bump" steers into the next obstacle; "win" shows the celebration of a won round;
+// "help" opens the help over a round; "selector" shows the level selector.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -29,7 +30,9 @@ void SteerIntoObstacle(cloudhop::CL_GameManager& m) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: lane_change_shot OUT.png [play|bump|win|tutorial] [WIDTHxHEIGHT] [SECONDS] [SEED]\n");
+    std::fprintf(
+        stderr,
+        "usage: lane_change_shot OUT.png [play|bump|win|tutorial|help|selector] [WIDTHxHEIGHT] [SECONDS] [SEED]\n");
     return 2;
   }
   const std::string mode = argc > 2 ? argv[2] : "play";
@@ -57,6 +60,13 @@ int main(int argc, char** argv) {
     shot.Seconds(seconds);
     manager->LoadVictoryInSeconds();
     shot.Seconds(2.0f);
+  } else if (manager && (mode == "help" || mode == "selector")) {
+    shot.Seconds(seconds);
+    if (mode == "help")
+      manager->PressTutorialButton();
+    else
+      manager->FadeToChangeLayer(cloudhop::CL_Action::CloseLevel);
+    shot.Seconds(1.5f);
   } else {
     shot.Seconds(seconds);
   }

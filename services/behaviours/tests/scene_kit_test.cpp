@@ -85,23 +85,68 @@ TEST(SceneKit, StretchedInsetsGoInwardsOnEverySide) {
 }
 
 TEST(SceneKit, APopInPanelDimsAndGrowsEachTimeItShows) {
+  struct Case {
+    const char* name;
+    bool unscaledTime;
+    float timeScale;
+  };
+  // An unscaled panel also pops in over a game whose clock is stopped.
+  for (const Case& c : {Case{"game time", false, 1}, Case{"unscaled, clock stopped", true, 0}}) {
+    SCOPED_TRACE(c.name);
+    UiWorld ui;
+    engine::GameObject* layer = ui.Node("Layer");
+    auto* dim = kit::Stretched("Dim", layer)->AddComponent<engine::Image>();
+    engine::GameObject* panel = kit::Placed("Panel", layer, kit::kCentre, {0, 0}, {400, 400});
+    auto* pop = layer->AddComponent<kit::PopInPanel>();
+    pop->dim = dim;
+    pop->panel = panel;
+    pop->unscaledTime = c.unscaledTime;
+    engine::Time::SetTimeScale(c.timeScale);
+    for (int show = 0; show < 2; ++show) {
+      SCOPED_TRACE(show == 0 ? "first show" : "shown again");
+      layer->SetActive(false);
+      layer->SetActive(true);
+      EXPECT_FLOAT_EQ(panel->transform().localScale().x, 0) << "it starts from nothing";
+      EXPECT_FLOAT_EQ(dim->color.a, 0);
+      ui.Step(static_cast<int>(0.6f / testing::kFrame));
+      EXPECT_NEAR(panel->transform().localScale().x, 1, 1e-3);
+      EXPECT_NEAR(dim->color.a, pop->dimAlpha, 1e-3);
+    }
+    engine::Time::SetTimeScale(1);
+  }
+}
+
+TEST(SceneKit, ATutorialHandPressesAndLiftsItsFingerAtItsMessages) {
+  UiWorld ui;
+  engine::GameObject* demo = ui.Node("Demo");
+  auto* hand = kit::Placed("Hand", demo, kit::kCentre, {0, 0}, {100, 100})->AddComponent<engine::Image>();
+  auto* script = demo->AddComponent<kit::FingerHand>();
+  script->Hand = hand;
+  script->HandUpSprite = engine::Texture::Load("tutorial/hand");
+  script->HandDownSprite = engine::Texture::Load("tutorial/hand_down");
+  struct Step {
+    const char* message;
+    const std::shared_ptr<engine::Texture>& shown;
+  };
+  for (const Step& s : {Step{"HandFingerDown", script->HandDownSprite}, Step{"HandFingerUp", script->HandUpSprite},
+                        Step{"HandFingerDown", script->HandDownSprite}}) {
+    EXPECT_TRUE(demo->SendMessage(s.message)) << s.message;
+    EXPECT_EQ(hand->texture, s.shown) << s.message;
+  }
+}
+
+TEST(SceneKit, ShowingALayerAfreshReplaysWhatPlaysOnShowing) {
   UiWorld ui;
   engine::GameObject* layer = ui.Node("Layer");
-  auto* dim = kit::Stretched("Dim", layer)->AddComponent<engine::Image>();
   engine::GameObject* panel = kit::Placed("Panel", layer, kit::kCentre, {0, 0}, {400, 400});
   auto* pop = layer->AddComponent<kit::PopInPanel>();
-  pop->dim = dim;
   pop->panel = panel;
-  for (int show = 0; show < 2; ++show) {
-    SCOPED_TRACE(show == 0 ? "first show" : "shown again");
-    layer->SetActive(false);
-    layer->SetActive(true);
-    EXPECT_FLOAT_EQ(panel->transform().localScale().x, 0) << "it starts from nothing";
-    EXPECT_FLOAT_EQ(dim->color.a, 0);
-    ui.Step(static_cast<int>(0.6f / testing::kFrame));
-    EXPECT_NEAR(panel->transform().localScale().x, 1, 1e-3);
-    EXPECT_NEAR(dim->color.a, pop->dimAlpha, 1e-3);
-  }
+  ui.Step(static_cast<int>(0.6f / testing::kFrame));
+  ASSERT_NEAR(panel->transform().localScale().x, 1, 1e-3);
+  EXPECT_TRUE(kit::ShowAfresh(layer));
+  EXPECT_TRUE(layer->activeSelf());
+  EXPECT_FLOAT_EQ(panel->transform().localScale().x, 0) << "popping in again from nothing";
+  EXPECT_FALSE(kit::ShowAfresh(nullptr));
 }
 
 }  // namespace
