@@ -15,6 +15,7 @@
 #include "platform/ui/ui.h"
 #include "services/audio/audio_manager.h"
 #include "services/behaviours/palette.h"
+#include "services/behaviours/reactions.h"
 #include "services/behaviours/road_controller.h"
 #include "services/behaviours/scene_builder.h"
 #include "services/behaviours/timed_behaviours.h"
@@ -42,8 +43,8 @@ constexpr int kTopBarOrder = 21;
 // Reference units.
 constexpr Vec2 kBalloonSize{200, 266};
 constexpr float kPlaneSize = 250;
-constexpr float kPlaneY = 430;  // above the bottom edge
-constexpr Vec2 kCloudBandTile{1080, 1920};
+constexpr float kPlaneY = 430;              // above the bottom edge
+constexpr Vec2 kCloudBandTile{1080, 1920};  // one repeat of the far clouds
 constexpr int kClouds = 5;
 
 const char* const kBalloonPictures[] = {"celebration/balloon_red",    "celebration/balloon_blue",
@@ -104,51 +105,17 @@ LanguageCode CurrentLanguage() {
 
 // ---- animations ----
 
-std::shared_ptr<AnimationClip> Clip(const char* name, float length, bool loop,
-                                    std::vector<std::pair<float, Vec3>> scale,
-                                    std::vector<std::pair<float, float>> rotation) {
-  auto c = std::make_shared<AnimationClip>(name, length, loop);
-  c->AddTrack(PropertyTrack::Scale("", std::move(scale), engine::Interpolation::Smooth));
-  c->AddTrack(PropertyTrack::Rotation("", std::move(rotation), engine::Interpolation::Smooth));
-  return c;
-}
-
-// A controller whose triggers each play a short state, then go back to `rest`.
-std::shared_ptr<engine::AnimatorController> Reactions(
-    const char* rest, std::shared_ptr<AnimationClip> restClip,
-    std::vector<std::pair<const char*, std::shared_ptr<AnimationClip>>> reactions) {
-  auto controller = std::make_shared<engine::AnimatorController>();
-  controller->AddState(rest, restClip);
-  for (auto& [trigger, clip] : reactions) {
-    const std::string state = clip->name;
-    controller->AddState(state, clip);
-    controller->AddTrigger(trigger);
-    controller->AddTransition({.fromAnyState = true, .to = state, .conditions = {{trigger}}, .duration = 0.05f});
-    controller->AddTransition({.from = state, .to = rest, .exitTime = 1.0f, .duration = 0.1f});
-  }
-  controller->SetDefaultState(rest);
-  return controller;
-}
-
 // The plane rocks gently as it flies, hops at a right balloon and wobbles at a wrong one.
 std::shared_ptr<const engine::AnimatorController> PlaneAnimator() {
-  auto fly = Clip("Fly", 1.6f, true, {{0, {1, 1, 1}}, {0.8f, {1.03f, 1.03f, 1}}, {1.6f, {1, 1, 1}}},
-                  {{0, -4}, {0.8f, 4}, {1.6f, -4}});
-  auto hop =
-      Clip("Point", 0.4f, false, {{0, {1, 1, 1}}, {0.14f, {1.3f, 1.3f, 1}}, {0.4f, {1, 1, 1}}}, {{0, 0}, {0.4f, 0}});
+  auto fly = PoseClip("Fly", 1.6f, true, {{0, {1, 1, 1}}, {0.8f, {1.03f, 1.03f, 1}}, {1.6f, {1, 1, 1}}},
+                      {{0, -4}, {0.8f, 4}, {1.6f, -4}});
+  auto hop = PoseClip("Point", 0.4f, false, {{0, {1, 1, 1}}, {0.14f, {1.3f, 1.3f, 1}}, {0.4f, {1, 1, 1}}},
+                      {{0, 0}, {0.4f, 0}});
   auto wobble = [](const char* name) {
-    return Clip(name, 0.5f, false, {{0, {1, 1, 1}}, {0.1f, {0.85f, 1.1f, 1}}, {0.5f, {1, 1, 1}}},
-                {{0, 0}, {0.1f, -16}, {0.2f, 13}, {0.3f, -8}, {0.5f, 0}});
+    return PoseClip(name, 0.5f, false, {{0, {1, 1, 1}}, {0.1f, {0.85f, 1.1f, 1}}, {0.5f, {1, 1, 1}}},
+                    {{0, 0}, {0.1f, -16}, {0.2f, 13}, {0.3f, -8}, {0.5f, 0}});
   };
-  return Reactions("Fly", fly, {{"point", hop}, {"wrong", wobble("Wrong")}, {"fail", wobble("Fail")}});
-}
-
-// The sky and everything in it give a short shake at a wrong balloon.
-std::shared_ptr<const engine::AnimatorController> ShakeAnimator() {
-  auto still = Clip("Still", 1, true, {{0, {1, 1, 1}}, {1, {1, 1, 1}}}, {{0, 0}, {1, 0}});
-  auto shake = Clip("Shaking", 0.4f, false, {{0, {1, 1, 1}}, {0.1f, {1.03f, 1.03f, 1}}, {0.4f, {1, 1, 1}}},
-                    {{0, 0}, {0.07f, 1.6f}, {0.15f, -1.4f}, {0.24f, 0.9f}, {0.32f, -0.4f}, {0.4f, 0}});
-  return Reactions("Still", still, {{"Shake", shake}});
+  return ReactionController("Fly", fly, {{"point", hop}, {"wrong", wobble("Wrong")}, {"fail", wobble("Fail")}});
 }
 
 // Tutorial: the letter to catch shows at the top; the hand drags the plane
@@ -183,7 +150,7 @@ Art LoadArt() {
   a.barFill = Texture::Load("ui/progress_fill");
   for (const char* name : kBalloonPictures) a.balloons.push_back(Texture::Load(name));
   a.planeAnimator = PlaneAnimator();
-  a.shakeAnimator = ShakeAnimator();
+  a.shakeAnimator = ShakeController();
   a.tutorialDemo = TutorialDemo();
   a.chime = engine::AudioClips::Load("sounds/chime");
   a.boop = engine::AudioClips::Load("sounds/boop");
@@ -295,15 +262,15 @@ Sky MakeSky(GameObject* canvas, const Art& art) {
   Backdrop(s.world, art.sky);
   GameObject* clouds = Stretched("Clouds", s.world);
   AddNestedCanvas(clouds, kCloudsOrder);
-  // A far layer of clouds, two repeats tall, scrolled and wrapped by one repeat.
-  GameObject* strip =
-      Placed("CloudBand", clouds, {0.5f, 0.5f}, {0, kCloudBandTile.y / 2}, {kCloudBandTile.x, 2 * kCloudBandTile.y});
+  // A far layer of clouds from the bottom edge up, across any width, tall
+  // enough for the tallest screen after one repeat has scrolled by.
+  GameObject* strip = Stretched("CloudBand", clouds, {0, 0}, {1, 0}, {0, 0}, {0, -3 * kCloudBandTile.y});
   Image* band = Picture(strip, art.cloudBand, Color(1, 1, 1, 0.75f), false);
   band->type = engine::ImageType::Tiled;
   s.band = strip->AddComponent<RoadController>();
   for (int i = 0; i < kClouds; ++i) {
     const float x = (i % 2 == 0 ? -1.0f : 1.0f) * (120.0f + 60.0f * static_cast<float>(i));
-    GameObject* cloud = Placed("Cloud", clouds, {0.5f, 0.5f}, {x, 960.0f - 420.0f * static_cast<float>(i)}, {300, 200});
+    GameObject* cloud = Placed("Cloud", clouds, {0.5f, 0.5f}, {x, 960.0f - 420.0f * static_cast<float>(i)}, {320, 200});
     Image* picture = Picture(cloud, art.cloud, Color(1, 1, 1, 0.92f));
     cloud->AddComponent<PO_Cloud>(PO_CloudSettings{.cloudImage = picture, .cloudSprites = {art.cloud}});
   }

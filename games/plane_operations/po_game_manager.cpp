@@ -18,11 +18,6 @@ using engine::GameObject;
 
 namespace {
 
-engine::Handle<PO_GameManager>& InstanceSlot() {
-  static engine::Handle<PO_GameManager> instance;
-  return instance;
-}
-
 void PlaySound(const engine::AudioClipPtr& clip) {
   if (!clip) return;
   if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(clip, 1.0f, true);
@@ -48,18 +43,11 @@ LanguageCode CurrentLanguage() {
 PO_GameManager::PO_GameManager(PO_GameManagerSettings settings)
     : PO_GameManagerSettings(std::move(settings)), round_(neededScore) {}
 
-PO_GameManager::~PO_GameManager() {
-  if (InstanceSlot().get() == this) InstanceSlot().reset();
-}
-
-PO_GameManager* PO_GameManager::Instance() { return InstanceSlot().get(); }
-
 void PO_GameManager::Awake() {
-  if (PO_GameManager* other = Instance(); other && other != this) {
+  if (Instance() != this) {  // another manager is live: this one goes
     engine::Destroy(this);
     return;
   }
-  InstanceSlot() = this;
   gameObject().AddComponent<minigame::BackKey>([this] { GoToMainMenu(); });
 }
 

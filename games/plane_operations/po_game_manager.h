@@ -19,6 +19,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/text.h"
+#include "services/behaviours/singleton.h"
 
 namespace cloudhop {
 
@@ -35,15 +36,13 @@ struct PO_GameManagerSettings {
   engine::AudioClipPtr musicLoopClip, correctClip, wrongClip, buttonSound;
 };
 
-class PO_GameManager : public engine::Behaviour, public PO_GameManagerSettings {
+class PO_GameManager : public Singleton<PO_GameManager>, public PO_GameManagerSettings {
  public:
   static constexpr const char* PP_TUT = "TUTPO";  // tutorial seen
   static constexpr float kPanelFadeSeconds = 0.5f, kPanelSeconds = 3, kLetterDelay = 0.5f;
   static constexpr float kVictorySeconds = 4;
 
   explicit PO_GameManager(PO_GameManagerSettings settings);
-  ~PO_GameManager() override;
-  static PO_GameManager* Instance();
 
   void LoadGame();
   void FadeInChangeLetterPanel();

@@ -17,7 +17,7 @@ struct PO_PieceSettings {
   engine::Handle<engine::Text> text;
   engine::Handle<engine::Image> balloonImage;
   std::vector<std::shared_ptr<engine::Texture>> differentBalloons;
-  float bottomY = -7;
+  float bottomY = -8;
 };
 
 class PO_Piece : public engine::Behaviour, public PO_PieceSettings {

@@ -1,6 +1,5 @@
 #include "games/plane_operations/po_player.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "games/plane_operations/po_game_manager.h"
@@ -8,33 +7,12 @@
 #include "platform/anim/animator.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
-#include "platform/ui/rect_transform.h"
+#include "services/behaviours/reach.h"
 
 namespace cloudhop {
 
 using engine::GameObject;
 using engine::Rect;
-
-namespace {
-
-Rect WorldRect(GameObject& object) {
-  const auto c = engine::EnsureRectTransform(object).GetWorldCorners();
-  const float x0 = std::min(c[0].x, c[2].x), x1 = std::max(c[0].x, c[2].x);
-  const float y0 = std::min(c[0].y, c[2].y), y1 = std::max(c[0].y, c[2].y);
-  return {x0, y0, x1 - x0, y1 - y0};
-}
-
-Rect Shrunk(const Rect& r, float share) {
-  const float w = r.width * share, h = r.height * share;
-  return {r.x + (r.width - w) / 2, r.y + (r.height - h) / 2, w, h};
-}
-
-}  // namespace
-
-bool PO_Player::Touches(const Rect& a, const Rect& b, float reach) {
-  const Rect p = Shrunk(a, reach), q = Shrunk(b, reach);
-  return p.x < q.x + q.width && q.x < p.x + p.width && p.y < q.y + q.height && q.y < p.y + p.height;
-}
 
 void PO_Player::Fire(const char* trigger) {
   if (auto* animator = gameObject().GetComponentInChildren<engine::Animator>(true)) animator->SetTrigger(trigger);
@@ -44,11 +22,11 @@ void PO_Player::Update() {
   PO_GameManager* m = manager.get();
   if (!m || m->win) return;
   Follow();
-  const Rect mine = WorldRect(gameObject());
+  const Rect mine = kit::WorldRect(gameObject());
   for (const auto& handle : std::vector(m->balloons())) {
     GameObject* balloon = handle.get();
     if (!balloon || !balloon->activeInHierarchy()) continue;
-    if (Touches(mine, WorldRect(*balloon), reach)) OnTriggerEnter(*balloon);
+    if (kit::MiddlesOverlap(mine, kit::WorldRect(*balloon), reach)) OnTriggerEnter(*balloon);
     if (m->win) return;  // the turn was won on this one
   }
 }

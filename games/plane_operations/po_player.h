@@ -27,9 +27,6 @@ class PO_Player : public engine::Behaviour, public PO_PlayerSettings {
   // A balloon came into reach: counted unless the turn is won, and gone.
   void OnTriggerEnter(engine::GameObject& balloon);
 
-  // Whether the middle `reach` shares of two world rectangles overlap.
-  static bool Touches(const engine::Rect& a, const engine::Rect& b, float reach);
-
  protected:
   void Update() override;
 
