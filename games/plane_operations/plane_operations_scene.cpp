@@ -47,9 +47,10 @@ constexpr float kPlaneY = 430;              // above the bottom edge
 constexpr Vec2 kCloudBandTile{1080, 1920};  // one repeat of the far clouds
 constexpr int kClouds = 5;
 
-const char* const kBalloonPictures[] = {"celebration/balloon_red",    "celebration/balloon_blue",
-                                        "celebration/balloon_green",  "celebration/balloon_yellow",
-                                        "celebration/balloon_violet", "celebration/balloon_teal"};
+// White characters read well on these; a yellow balloon would wash them out.
+const char* const kBalloonPictures[] = {"celebration/balloon_red", "celebration/balloon_blue",
+                                        "celebration/balloon_green", "celebration/balloon_violet",
+                                        "celebration/balloon_teal"};
 
 struct Art : CommonPictures {
   std::shared_ptr<Texture> sky, cloudBand, cloud, plane, pill, barFrame, barFill;
@@ -322,7 +323,7 @@ Panel MakePanel(GameObject* canvas, const Art& art) {
   pop->dimAlpha = 0.35f;
   Panel p;
   p.text = Label(Placed("Letter", paper, {0.5f, 0.5f}, {0, 20}, {600, 600}), "", 460, kInk);
-  Picture(Placed("Balloon", paper, {1, 1}, {-40, 10}, {150, 200}), art.balloons[3]);
+  Picture(Placed("Balloon", paper, {1, 1}, {-40, 10}, {150, 200}), Texture::Load("celebration/balloon_yellow"));
   p.group = layer->AddComponent<engine::CanvasGroup>(0.0f);
   layer->SetActive(false);
   return p;

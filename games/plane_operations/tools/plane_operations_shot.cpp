@@ -85,6 +85,10 @@ int main(int argc, char** argv) {
   const bool right = mode != "wrong";
   for (float t = 0; t < seconds; t += 0.1f) {
     if (!right && m->failEffect && m->failEffect->activeSelf()) break;  // just after the bump
+    if (!right && m->changeLetterPanelCanvasGroup && m->changeLetterPanelCanvasGroup->gameObject().activeSelf()) {
+      shot.Seconds(0.1f);  // a wrong balloon once the announcement has gone
+      continue;
+    }
     if (engine::GameObject* b = NextBalloon(*m, right)) FlyUnder(*m, *b, right ? 1.6f : 0.3f);
     shot.Seconds(0.1f);
   }
