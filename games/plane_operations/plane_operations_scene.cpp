@@ -161,21 +161,6 @@ Art LoadArt() {
 
 // ---- effects (screen overlay, canvas units) ----
 
-ParticleLook Burst(std::vector<std::string> pictures, int count, engine::MinMaxColor color) {
-  return {.pictures = std::move(pictures),
-          .burst = count,
-          .duration = 0.5f,
-          .lifetime = {0.4f, 0.9f},
-          .speed = {250, 650},
-          .size = {36, 70},
-          .spin = {-240, 240},
-          .color = color,
-          .gravity = 300,
-          .shape = engine::EmitterShape::Circle,
-          .radius = 40,
-          .playOnEnable = true};
-}
-
 // Each time it shows, it moves to where the plane is on the screen.
 class AtPlane : public engine::Behaviour {
  public:
@@ -203,7 +188,7 @@ GameObject* Confetti(GameObject* effects) {
   GameObject* o = Stretched("Confetti", effects);
   for (float side : {-1.0f, 1.0f}) {
     GameObject* popper = Placed(side < 0 ? "Left" : "Right", o, {0.5f + side * 0.42f, 0}, {0, 100}, {10, 10});
-    ParticleLook look = Burst({std::begin(kConfettiPictures), std::end(kConfettiPictures)}, 18, {});
+    ParticleLook look = TouchBurst({std::begin(kConfettiPictures), std::end(kConfettiPictures)}, 18, {});
     look.speed = {1500, 2300};
     look.size = {34, 60};
     look.lifetime = {2.4f, 3.2f};
@@ -222,7 +207,7 @@ GameObject* Confetti(GameObject* effects) {
 // Stars falling from the top edge while the turn is celebrated.
 GameObject* VictoryStars(GameObject* effects) {
   GameObject* o = Placed("VictoryEffect", effects, {0.5f, 1}, {0, 40}, {10, 10});
-  ParticleLook stars = Burst({"fx/star", "fx/spark"}, 20, {kSun, Color::White()});
+  ParticleLook stars = TouchBurst({"fx/star", "fx/spark"}, 20, {kSun, Color::White()});
   stars.lifetime = {2.4f, 3.4f};
   stars.speed = {150, 600};
   stars.size = {50, 90};
@@ -349,7 +334,7 @@ GameObject* MakeTutorial(GameObject* canvas, Handle<PO_GameManager> manager, con
   Picture(body, art.plane);
   body->transform().SetLocalRotation(45);
   GameObject* stars = Placed("Stars", sky, {0.5f, 0.5f}, {150, -60}, {10, 10});
-  AddParticles(stars, "Burst", Burst({"fx/star"}, 14, {kSun, Color::White()}), kTutorialOrder);
+  AddParticles(stars, "Burst", TouchBurst({"fx/star"}, 14, {kSun, Color::White()}), kTutorialOrder);
   Picture(Placed("Hand", sky, {0.5f, 0.5f}, {-110, -410}, {190, 190}), art.handDown);
   demo->AddComponent<engine::Animation>(engine::AnimationSettings{.clips = {art.tutorialDemo}});
 
@@ -429,7 +414,7 @@ void BuildPlaneOperationsScene(engine::Engine& e, const MinigameRow& row) {
   s.scoreImage = hud.bar;
   s.targetTrigger = plane->GetComponent<engine::Animator>();
   s.cameraShake = sky.world->GetComponent<engine::Animator>();
-  s.failEffect = PlaneBurst(effects, "FailEffect", plane, Burst({"fx/dot"}, 12, {kInk, kSkyLight}));
+  s.failEffect = PlaneBurst(effects, "FailEffect", plane, TouchBurst({"fx/dot"}, 12, {kInk, kSkyLight}));
   s.victoryEffect = VictoryStars(effects);
   s.completedConfetti = Confetti(effects);
   s.musicLoopClip = engine::AudioClips::Load(row.music);
@@ -443,7 +428,8 @@ void BuildPlaneOperationsScene(engine::Engine& e, const MinigameRow& row) {
   // A right balloon bursts into stars where the plane caught it.
   auto* player = plane->AddComponent<PO_Player>();
   player->manager = manager;
-  player->correctEffect = PlaneBurst(effects, "CorrectEffect", plane, Burst({"fx/star"}, 16, {kSun, Color::White()}));
+  player->correctEffect =
+      PlaneBurst(effects, "CorrectEffect", plane, TouchBurst({"fx/star"}, 16, {kSun, Color::White()}));
 
   Handle<GameObject> pill = e.Find("TargetPill");
   AddHelpButton(TopBarLayer(canvas, kHudOrder), [target, pill] {
