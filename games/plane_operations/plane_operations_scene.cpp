@@ -441,6 +441,8 @@ void BuildPlaneOperationsScene(engine::Engine& e, const MinigameRow& row) {
     if (target) target->GoToMainMenu();
   });
   BuildCelebrationLayer(e);
+  // The far clouds scroll at the turn's pace.
+  sky.band->downSpeed = [target] { return target ? target->nubeSpeed : 0.0f; };
   auto* start = managerObject->AddComponent<StartPlaneOperations>();
   start->manager = manager;
   start->band = sky.band;

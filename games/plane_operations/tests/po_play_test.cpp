@@ -5,6 +5,7 @@
 // must leave the game playable.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "games/plane_operations/plane_operations_scene.h"
@@ -15,6 +16,7 @@
 #include "platform/input/testing.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/camera.h"
+#include "services/behaviours/road_controller.h"
 #include "services/minigame/testing.h"
 
 namespace cloudhop {
@@ -99,6 +101,23 @@ TEST_F(PlanePlayWorld, ABotFliesIntoTheRightBalloonsAndWinsTwoTurns) {
   for (float t = 0; t < 40 && m->victories == 1; t += frame) Fly();
   EXPECT_EQ(m->victories, 2);
   EXPECT_TRUE(Until([&] { return m->turns == 3; }, 7));
+}
+
+TEST_F(PlanePlayWorld, TheFarCloudsScrollDownAtTheTurnsPace) {
+  for (int level : {0, 40}) {
+    engine::Prefs::SetInt(PO_StaticInfo::LevelKey(), level);
+    Open(true);
+    PO_GameManager* m = manager();
+    ASSERT_TRUE(Until([&] { return m->gameStarted; }, 4));
+    EXPECT_FLOAT_EQ(m->nubeSpeed, level == 0 ? 1.0f : 3.0f);
+    auto* band = e.Find("CloudBand")->GetComponent<RoadController>();
+    ASSERT_NE(band, nullptr);
+    ASSERT_GT(band->period, 0);
+    const float y = band->transform().position().y;
+    Seconds(0.5f);
+    const float fell = std::fmod(y - band->transform().position().y + band->period, band->period);
+    EXPECT_NEAR(fell, 0.5f * m->nubeSpeed, 0.05f) << "level " << level;
+  }
 }
 
 TEST_F(PlanePlayWorld, TheFirstVisitShowsTheTutorialUntilItsButtonIsTapped) {
