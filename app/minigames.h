@@ -9,6 +9,7 @@
 #include "games/match_objects/match_objects_scene.h"
 #include "games/pairs_of_cards/pairs_of_cards_scene.h"
 #include "games/piano/piano_scene.h"
+#include "games/plane_operations/plane_operations_scene.h"
 #include "games/puzzles/puzzles_scene.h"
 #include "games/wooden_blocks/wooden_blocks_scene.h"
 #include "platform/core/engine.h"
@@ -17,7 +18,7 @@
 namespace cloudhop {
 
 inline constexpr MinigameRow kMinigames[] = {
-    {"PlaneOperation", "PlaneOperations", "MENU_GAME_PLANE_OPERATION", "sounds/music/plane"},
+    kPlaneOperationsRow,
     {"Paint", "PaintGame", "MENU_GAME_PAINT", "sounds/music/paint"},
     kPairsOfCardsRow,
     kPuzzlesRow,

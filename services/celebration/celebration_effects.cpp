@@ -42,6 +42,21 @@ engine::ParticleSettings SettingsFor(const ParticleLook& look, const std::string
 
 }  // namespace
 
+ParticleLook TouchBurst(std::vector<std::string> pictures, int count, engine::MinMaxColor color) {
+  return {.pictures = std::move(pictures),
+          .burst = count,
+          .duration = 0.5f,
+          .lifetime = {0.4f, 0.9f},
+          .speed = {250, 650},
+          .size = {36, 70},
+          .spin = {-240, 240},
+          .color = color,
+          .gravity = 300,
+          .shape = engine::EmitterShape::Circle,
+          .radius = 40,
+          .playOnEnable = true};
+}
+
 engine::ParticleSystem* AddParticles(engine::GameObject* parent, std::string name, const ParticleLook& look,
                                      int canvasOrder) {
   engine::Engine& e = parent->engine();

@@ -32,6 +32,11 @@ struct ParticleLook {
   bool playOnEnable = false;  // plays each time its object is shown, with no PlayWithChildren
 };
 
+// A short burst where something was touched or caught: `count` pieces of
+// each picture fly out of a small circle, slow down and fade within a second.
+// It plays each time its object is shown.
+ParticleLook TouchBurst(std::vector<std::string> pictures, int count, engine::MinMaxColor color);
+
 // An effect (with one sub-effect per further picture) under a UI parent,
 // drawn over the canvas of sorting order `canvasOrder`. Unless it plays on
 // enable, playing the returned root plays them all (PlayWithChildren).

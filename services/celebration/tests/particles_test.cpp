@@ -91,6 +91,26 @@ TEST_F(Particles, ALookThatPlaysOnEnableBurstsAtItsDelayEachTimeItShows) {
   EXPECT_NE(root, nullptr);
 }
 
+TEST_F(Particles, ATouchBurstPlaysAtOnceEachTimeItShowsAndIsGoneWithinASecond) {
+  engine::GameObject* holder = Node("Holder", Canvas("Effects", 30));
+  AddParticles(holder, "Burst", TouchBurst({"fx/star", "fx/dot"}, 6, {}), 30);
+  holder->SetActive(false);
+  auto alive = [&] {
+    int n = 0;
+    for (auto* ps : holder->GetComponentsInChildren<engine::ParticleSystem>()) n += ps->particleCount();
+    return n;
+  };
+  for (int show = 0; show < 2; ++show) {
+    SCOPED_TRACE(show == 0 ? "first show" : "shown again");
+    holder->SetActive(true);
+    Step(Frames(0.05));
+    EXPECT_EQ(alive(), 12) << "every picture bursts at once";
+    Step(Frames(1.0));
+    EXPECT_EQ(alive(), 0) << "and fades within a second";
+    holder->SetActive(false);
+  }
+}
+
 TEST_F(Particles, BurstPoolsGrowOnlyWhileEveryEffectIsPlaying) {
   ParticlesManager* manager = Build(true, true);
   manager->EmitBurstAt({100, 200, 0});
