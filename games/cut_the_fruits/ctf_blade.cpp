@@ -63,7 +63,8 @@ void CutTheFruits_Blade::UpdateCut() {
   const engine::Vec2 at = PointerInWorld();
   if (rb_) rb_->SetPose(at, 0);
   transform().SetPosition({at.x, at.y, 0});
-  SetCollider(CTFBladeCuts(engine::Vec2::Distance(at, previousPosition), engine::Time::deltaTime(), minCuttingVelocity));
+  SetCollider(
+      CTFBladeCuts(engine::Vec2::Distance(at, previousPosition), engine::Time::deltaTime(), minCuttingVelocity));
   previousPosition = at;
 }
 

@@ -2,9 +2,9 @@
 
 #include "games/cut_the_fruits/ctf_rules.h"
 #include "platform/physics/physics.h"
-#include "platform/ui/ui_system.h"
 #include "platform/tween/engine_tweens.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/ui_system.h"
 
 namespace cloudhop {
 
@@ -78,19 +78,31 @@ void CutTheFruits_Tutorial::Start() {
   const Vec2 topFrom = _pinneapleTopPart->anchoredPosition();
   const Vec2 bottomFrom = _pinneapleBottomPart->anchoredPosition();
   auto move = [this](engine::Handle<engine::RectTransform> rect, Vec2 from, Vec2 to, float seconds) {
-    return engine::tweens::Float(gameObject(), [] { return 0.0f; }, [rect, from, to](float k) {
-      if (rect) rect->SetAnchoredPosition(Vec2::Lerp(from, to, k));
-    }, 1, seconds).SetEase(engine::Ease::OutQuad);
+    return engine::tweens::Float(
+               gameObject(), [] { return 0.0f; },
+               [rect, from, to](float k) {
+                 if (rect) rect->SetAnchoredPosition(Vec2::Lerp(from, to, k));
+               },
+               1, seconds)
+        .SetEase(engine::Ease::OutQuad);
   };
   engine::Handle<engine::Image> image = indicator;
   const engine::Color lit{194 / 255.0f, 39 / 255.0f, 241 / 255.0f, 129 / 255.0f};
   engine::Sequence::Create()
-      .InsertCallback(1.0f, [image] {
-        if (image) image->color = {0, 0, 0, 0};
-      })
-      .Insert(1.25f, engine::tweens::Colour(gameObject(), [] { return engine::Color{0, 0, 0, 0}; }, [image](engine::Color c) {
-        if (image) image->color = c;
-      }, lit, 0.25f).SetEase(engine::Ease::OutQuad))
+      .InsertCallback(1.0f,
+                      [image] {
+                        if (image) image->color = {0, 0, 0, 0};
+                      })
+      .Insert(1.25f, engine::tweens::Colour(
+                         gameObject(),
+                         [] {
+                           return engine::Color{0, 0, 0, 0};
+                         },
+                         [image](engine::Color c) {
+                           if (image) image->color = c;
+                         },
+                         lit, 0.25f)
+                         .SetEase(engine::Ease::OutQuad))
       .Insert(1.75f, move(_handHolder, handFrom, kHandEnd, 1.5f))
       .Insert(2.25f, move(_pinneapleTopPart, topFrom, topFrom + Vec2{0, 100}, 0.75f))
       .Insert(2.25f, move(_pinneapleBottomPart, bottomFrom, bottomFrom - Vec2{0, 100}, 0.75f))

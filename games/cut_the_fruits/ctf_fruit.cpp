@@ -151,9 +151,12 @@ void CutTheFruits_SliceLineEffect::OnEnable() {
   engine::tweens::Scale(transform(), kEndScale, kSeconds);
   if (!sprite_) return;
   sprite_->color.a = 1;
-  engine::tweens::Float(gameObject(), [] { return 1.0f; }, [s = engine::Handle<engine::SpriteRenderer>(sprite_)](float a) {
-    if (s) s->color.a = a;
-  }, 0, kSeconds);
+  engine::tweens::Float(
+      gameObject(), [] { return 1.0f; },
+      [s = engine::Handle<engine::SpriteRenderer>(sprite_)](float a) {
+        if (s) s->color.a = a;
+      },
+      0, kSeconds);
 }
 
 }  // namespace cloudhop

@@ -43,8 +43,9 @@ void CutTheFruits_GameManager::SetPlaying(bool playing) {
 
 engine::Routine CutTheFruits_GameManager::StartGameSequence() {
   UpdateScoreProgress();
-  engine::Handle<GameIntroManager> intro = gameObject().engine().FindObjectOfType<GameIntroManager>(true);
-  if (intro) co_await engine::WaitUntil([intro] { return !intro || intro->IntroFinished(); });
+  intro_ = gameObject().engine().FindObjectOfType<GameIntroManager>(true);
+  // The waits capture `this` only: a temporary in a co_await that owns a handle is not safe with GCC 12.
+  if (intro_) co_await engine::WaitUntil([this] { return !intro_ || intro_->IntroFinished(); });
   co_await WaitSeconds(0.2f);
   minigame::ShowBanner();
   co_await WaitSeconds(0.4f);
@@ -92,15 +93,23 @@ engine::Routine CutTheFruits_GameManager::NextLevelSequence() {
   if (group) {
     group->gameObject().SetActive(true);
     group->alpha = 0;
-    engine::tweens::Float(group->gameObject(), [] { return 0.0f; }, [g = _celebrationCanvasGroup](float a) {
-      if (g) g->alpha = a;
-    }, 1, kCelebrationFadeIn).SetEase(engine::Ease::Linear);
+    engine::tweens::Float(
+        group->gameObject(), [] { return 0.0f; },
+        [g = _celebrationCanvasGroup](float a) {
+          if (g) g->alpha = a;
+        },
+        1, kCelebrationFadeIn)
+        .SetEase(engine::Ease::Linear);
   }
   co_await WaitSeconds(kCelebrationShown);
   if (group && _celebrationCanvasGroup)
-    engine::tweens::Float(group->gameObject(), [] { return 1.0f; }, [g = _celebrationCanvasGroup](float a) {
-      if (g) g->alpha = a;
-    }, 0, kCelebrationFadeOut).SetEase(engine::Ease::Linear);
+    engine::tweens::Float(
+        group->gameObject(), [] { return 1.0f; },
+        [g = _celebrationCanvasGroup](float a) {
+          if (g) g->alpha = a;
+        },
+        0, kCelebrationFadeOut)
+        .SetEase(engine::Ease::Linear);
   co_await WaitSeconds(kCelebrationFadeOut);
   if (_celebrationCanvasGroup) {
     engine::tweens::Kill(_celebrationCanvasGroup->gameObject());

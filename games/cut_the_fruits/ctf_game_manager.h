@@ -21,6 +21,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/selectable.h"
 #include "services/celebration/base_tilda_game.h"
+#include "services/celebration/game_intro_manager.h"
 
 namespace cloudhop {
 
@@ -62,6 +63,7 @@ class CutTheFruits_GameManager : public BaseTildaGame, public CutTheFruits_GameM
   void SetPlaying(bool playing);
 
   engine::RoutineHandle bombSequence_;
+  engine::Handle<GameIntroManager> intro_;
 };
 
 struct CutTheFruits_FruitSpawnerSettings {

@@ -47,9 +47,9 @@ struct FruitKind {
   Color juice;
 };
 constexpr FruitKind kFruits[] = {
-    {"watermelon", Color::Hex(0xFF4D6A)}, {"red-apple", Color::Hex(0xFFF1C9)}, {"banana", Color::Hex(0xFFE27A)},
+    {"watermelon", Color::Hex(0xFF4D6A)}, {"red-apple", Color::Hex(0xFFF1C9)},  {"banana", Color::Hex(0xFFE27A)},
     {"grapes", Color::Hex(0x9B6BFF)},     {"strawberry", Color::Hex(0xFF4D4D)}, {"pineapple", Color::Hex(0xFFD23F)},
-    {"tangerine", Color::Hex(0xFFA53D)},  {"pear", Color::Hex(0xDDEB8A)},      {"lemon", Color::Hex(0xFFF07A)},
+    {"tangerine", Color::Hex(0xFFA53D)},  {"pear", Color::Hex(0xDDEB8A)},       {"lemon", Color::Hex(0xFFF07A)},
     {"peach", Color::Hex(0xFFB38A)},      {"kiwi-fruit", Color::Hex(0x8BD35B)}, {"green-apple", Color::Hex(0xE8F7B0)},
 };
 
@@ -142,16 +142,21 @@ class FadeAway : public engine::Behaviour {
     engine::tweens::Scale(transform(), keep * to_, 0.25f).SetEase(engine::Ease::OutBack);
     const Handle<engine::SpriteRenderer> s = sprite;
     const float alpha = sprite->color.a;
-    engine::tweens::Float(gameObject(), [alpha] { return alpha; }, [s](float a) {
-      if (s) s->color.a = a;
-    }, 0, seconds_).SetDelay(0.2f);
+    engine::tweens::Float(
+        gameObject(), [alpha] { return alpha; },
+        [s](float a) {
+          if (s) s->color.a = a;
+        },
+        0, seconds_)
+        .SetDelay(0.2f);
   }
 
  private:
   float from_, to_, seconds_;
 };
 
-engine::SpriteRenderer* WorldSprite(GameObject* o, std::shared_ptr<Texture> texture, int order, Color tint = Color::White()) {
+engine::SpriteRenderer* WorldSprite(GameObject* o, std::shared_ptr<Texture> texture, int order,
+                                    Color tint = Color::White()) {
   auto* s = o->AddComponent<engine::SpriteRenderer>(std::move(texture));
   s->pixelsPerUnit = kPixelsPerUnit;
   s->sortingOrder = order;
@@ -210,7 +215,8 @@ void Piece(GameObject* cut, const char* name, const std::shared_ptr<Texture>& pi
 GameObject* CutFruit(GameObject* parent, const Art& art, size_t kind) {
   GameObject* cut = Child(parent, std::string("Cut_") + kFruits[kind].name);
   GameObject* splat = Child(cut, "Splat");
-  WorldSprite(splat, art.splat, kSplatOrder, Color(kFruits[kind].juice.r, kFruits[kind].juice.g, kFruits[kind].juice.b, 0.8f));
+  WorldSprite(splat, art.splat, kSplatOrder,
+              Color(kFruits[kind].juice.r, kFruits[kind].juice.g, kFruits[kind].juice.b, 0.8f));
   splat->AddComponent<FadeAway>(0.4f, 1.1f, 1.2f);
   Burst(Child(cut, "Juice"), art.drop, {kFruits[kind].juice, Color::Lerp(kFruits[kind].juice, Color::White(), 0.4f)},
         16, {2.5f, 6.5f}, {0.16f, 0.36f}, kJuiceOrder);
@@ -250,17 +256,17 @@ GameObject* MakeBomb(GameObject* parent, const Art& art) {
   body->AddComponent<CutTheFruits_Bomb>();
   // The fuse fizzes while it flies.
   GameObject* fuse = Child(body, "Fuse", {0.55f, 0.62f});
-  fuse->AddComponent<engine::ParticleSystem>(engine::ParticleSettings{
-      .duration = 1,
-      .startLifetime = {0.15f, 0.35f},
-      .startSpeed = {0.6f, 1.6f},
-      .startSize = {0.1f, 0.22f},
-      .startColor = {kSun, Color::White()},
-      .simulationSpace = engine::SimulationSpace::World,
-      .rateOverTime = 40,
-      .shape = engine::EmitterShape::Point,
-      .texture = art.spark,
-      .sorting = {.layer = 0, .order = kFruitOrder + 2}});
+  fuse->AddComponent<engine::ParticleSystem>(
+      engine::ParticleSettings{.duration = 1,
+                               .startLifetime = {0.15f, 0.35f},
+                               .startSpeed = {0.6f, 1.6f},
+                               .startSize = {0.1f, 0.22f},
+                               .startColor = {kSun, Color::White()},
+                               .simulationSpace = engine::SimulationSpace::World,
+                               .rateOverTime = 40,
+                               .shape = engine::EmitterShape::Point,
+                               .texture = art.spark,
+                               .sorting = {.layer = 0, .order = kFruitOrder + 2}});
   auto* rb = Body(body, kFruitMass, kBombRadius, true);
   GameObject* blast = Child(root, "Explosion");
   WorldSprite(blast, art.blast, kBlastOrder);

@@ -134,6 +134,9 @@ TEST_F(BotWorld, AStormOfFingersAndBackPressesLeavesItPlayable) {
     }
     ASSERT_TRUE(Until([this] { return Playing(); }, 10)) << "seed " << stormSeed;
     spawner()->canSpawnFruits = false;
+    engine::Transform& thrown = spawner()->transform();
+    for (int i = 0; i < thrown.childCount(); ++i) engine::Destroy(&thrown.GetChild(i)->gameObject());
+    Frames(1);  // only the fruit put up below is in the air
     const int score = game()->_score;
     SwipeAcross(StillFruit({0, 0})->position());
     EXPECT_EQ(game()->_score, score + 1) << "seed " << stormSeed << ": a swipe still cuts";

@@ -16,8 +16,8 @@ TEST(CTFRules, DifficultyRunsFromLevelOneToItsEndAtLevelEleven) {
     float fruitScale, bombScale, maxDelay, throwStrength;
   };
   const Case cases[] = {
-      {1, 0.6f, 1.0f, 1.0f, 1.015f},   {2, 0.58f, 0.98f, 0.91f, 1.03f}, {6, 0.5f, 0.9f, 0.55f, 1.09f},
-      {10, 0.42f, 0.82f, 0.19f, 1.15f}, {11, 0.4f, 0.8f, 0.1f, 1.15f},  {20, 0.4f, 0.8f, 0.1f, 1.15f},
+      {1, 0.6f, 1.0f, 1.0f, 1.015f},    {2, 0.58f, 0.98f, 0.91f, 1.03f}, {6, 0.5f, 0.9f, 0.55f, 1.09f},
+      {10, 0.42f, 0.82f, 0.19f, 1.15f}, {11, 0.4f, 0.8f, 0.1f, 1.15f},   {20, 0.4f, 0.8f, 0.1f, 1.15f},
       {500, 0.4f, 0.8f, 0.1f, 1.15f},
   };
   for (const Case& c : cases) {
@@ -35,8 +35,7 @@ TEST(CTFRules, ProgressBarShowsTheShareOfTheLevelsFruits) {
     float value;
   };
   const Case cases[] = {
-      {0, 1, 0.175f},  {5, 1, 0.5875f}, {10, 1, 1.0f},         {0, 2, 0.175f},
-      {11, 2, 1.0f},   {3, 11, 0.29875f}, {20, 11, 1.0f},
+      {0, 1, 0.175f}, {5, 1, 0.5875f}, {10, 1, 1.0f}, {0, 2, 0.175f}, {11, 2, 1.0f}, {3, 11, 0.29875f}, {20, 11, 1.0f},
   };
   for (const Case& c : cases)
     EXPECT_NEAR(CTFProgressValue(c.score, c.level), c.value, 1e-5f)
@@ -84,8 +83,8 @@ TEST(CTFRules, TheBladeCutsOnlyInFramesItMoves) {
     bool cuts;
   };
   const Case cases[] = {
-      {0, 1 / 60.0f, false},      {0.0001f, 1 / 60.0f, false}, {0.001f, 1 / 60.0f, true},
-      {0.3f, 1 / 60.0f, true},    {0.5f, 0, false},
+      {0, 1 / 60.0f, false}, {0.0001f, 1 / 60.0f, false}, {0.001f, 1 / 60.0f, true}, {0.3f, 1 / 60.0f, true},
+      {0.5f, 0, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(CTFBladeCuts(c.distance, c.frame, 0.00001f), c.cuts) << c.distance << " in " << c.frame << " s";

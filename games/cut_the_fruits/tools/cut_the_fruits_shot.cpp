@@ -36,7 +36,8 @@ void Swipe(ShotWorld& shot, engine::Vec2 at, int frames, int framesIn) {
   shot.input().InjectTouch(0, from, engine::TouchPhase::Began);
   shot.Seconds(ShotWorld::kFrame);
   for (int i = 1; i <= framesIn; ++i) {
-    shot.input().InjectTouch(0, engine::Vec2::Lerp(from, to, static_cast<float>(i) / frames), engine::TouchPhase::Moved);
+    shot.input().InjectTouch(0, engine::Vec2::Lerp(from, to, static_cast<float>(i) / frames),
+                             engine::TouchPhase::Moved);
     shot.Seconds(ShotWorld::kFrame);
   }
 }
