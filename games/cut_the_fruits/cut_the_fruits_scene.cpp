@@ -332,15 +332,18 @@ Hud MakeHud(engine::Engine& e, const Art& art) {
   Rt(zone).SetAnchoredPosition({0, -130});
   auto* fitter = zone->AddComponent<CutTheFruits_ObjectiveZoneFitter>();
   fitter->_safeArea = engine::AsRectTransform(&safe->transform());
-  GameObject* bar = Placed("Progress", zone, {0.5f, 0.5f}, {30, 0}, {560, 84});
-  Sliced(bar, art.progressFrame, 40);
-  GameObject* area = Stretched("FillArea", bar, {0, 0}, {1, 1}, {10, 10}, {10, 10});
-  GameObject* fill = Stretched("Fill", area);
-  Sliced(fill, art.progressFill, 32);
+  // The frame and its fill are drawn to lie over each other; the fill shows from the left as far as the value.
+  GameObject* bar = Placed("Progress", zone, {0.5f, 0.5f}, {30, 0}, {600, 90});
+  Picture(bar, art.progressFrame, Color::White(), false);
+  Image* fill = Picture(Stretched("Fill", bar), art.progressFill, Color::White(), false);
+  fill->type = engine::ImageType::Filled;
+  fill->fill = {.method = engine::FillMethod::Horizontal, .origin = 0, .amount = 0};
   auto* slider = bar->AddComponent<engine::Slider>();
-  slider->fillRect = engine::AsRectTransform(&fill->transform());
   slider->interactable = false;
-  Picture(Placed("Icon", zone, {0.5f, 0.5f}, {-270, 0}, {130, 130}), art.fruits[0]);
+  slider->onValueChanged.Add([image = Handle<Image>(fill)](float value) {
+    if (image) image->fill.amount = value;
+  });
+  Picture(Placed("Icon", zone, {0.5f, 0.5f}, {-290, 0}, {130, 130}), art.fruits[0]);
   return {slider};
 }
 

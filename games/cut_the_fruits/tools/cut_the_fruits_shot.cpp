@@ -1,6 +1,6 @@
 // Headless pictures of cut the fruits:
 //   cut_the_fruits_shot OUT.png [play|slice|bomb|win|tutorial|intro] [WIDTHxHEIGHT] [SECONDS] [SEED]
-// "slice" swipes through the highest whole fruit and takes the picture mid-cut;
+// "slice" swipes through the highest whole fruit and takes the picture SECONDS after the cut;
 // "bomb" cuts a bomb; "win" fills the bar and shows the level-won panel.
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +9,7 @@
 #include "games/cut_the_fruits/ctf_fruit.h"
 #include "games/cut_the_fruits/ctf_game_manager.h"
 #include "games/cut_the_fruits/cut_the_fruits_scene.h"
+#include "platform/physics/physics.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/camera.h"
 #include "services/minigame/shot.h"
@@ -17,37 +18,51 @@ namespace {
 
 using cloudhop::minigame::ShotWorld;
 
-// The highest flying whole fruit (or bomb) on screen, in screen points.
+// Where the highest flying whole fruit (or bomb) on screen will be in `t` seconds, in world units.
 template <class T>
-bool Target(ShotWorld& shot, engine::Vec2* at) {
+bool Target(ShotWorld& shot, float t, engine::Vec2* at) {
   float best = -1e9f;
-  for (T* t : shot.engine().FindObjectsOfType<T>()) {
-    const engine::Vec3 p = t->transform().position();
-    if (t->sliced || p.y < -3.5f || p.y > 3.5f || p.y < best) continue;
+  for (T* item : shot.engine().FindObjectsOfType<T>()) {
+    auto* body = item->template GetComponent<engine::Rigidbody2D>();
+    if (!body || item->sliced) continue;
+    const float g = engine::PhysicsWorld::Current()->gravity().y * body->gravityScale();
+    const engine::Vec2 p = body->position() + body->velocity() * t + engine::Vec2{0, 0.5f * g * t * t};
+    if (p.y < -3 || p.y > 3 || p.y < best) continue;
     best = p.y;
-    *at = engine::Camera::main()->WorldToScreenPoint(p);
+    *at = p;
   }
   return best > -1e9f;
 }
 
-// A finger swept across `at` from left to right, stopped `framesIn` frames into the sweep.
-void Swipe(ShotWorld& shot, engine::Vec2 at, int frames, int framesIn) {
-  const engine::Vec2 from = at - engine::Vec2{260, 40}, to = at + engine::Vec2{260, 40};
-  shot.input().InjectTouch(0, from, engine::TouchPhase::Began);
-  shot.Seconds(ShotWorld::kFrame);
-  for (int i = 1; i <= framesIn; ++i) {
-    shot.input().InjectTouch(0, engine::Vec2::Lerp(from, to, static_cast<float>(i) / frames),
+// A finger swept across the world point `at`, left to right, over `frames` frames; lifted after.
+void Swipe(ShotWorld& shot, engine::Vec2 at, int frames) {
+  const engine::Camera* camera = engine::Camera::main();
+  auto screen = [camera](engine::Vec2 p) { return camera->WorldToScreenPoint({p.x, p.y, 0}); };
+  const engine::Vec2 from = at - engine::Vec2{1.4f, 0.25f}, to = at + engine::Vec2{1.4f, 0.25f};
+  shot.input().InjectTouch(0, screen(from), engine::TouchPhase::Began);
+  shot.engine().Step(ShotWorld::kFrame);
+  for (int i = 1; i <= frames; ++i) {
+    shot.input().InjectTouch(0, screen(engine::Vec2::Lerp(from, to, static_cast<float>(i) / frames)),
                              engine::TouchPhase::Moved);
-    shot.Seconds(ShotWorld::kFrame);
+    shot.engine().Step(ShotWorld::kFrame);
   }
+  shot.input().InjectTouch(0, screen(to), engine::TouchPhase::Ended);
 }
 
+// Swipes until one is cut, then lets the pieces part for `after` seconds.
 template <class T>
-void CutOne(ShotWorld& shot, float seconds) {
-  engine::Vec2 at;
-  for (float t = 0; t < seconds && !Target<T>(shot, &at); t += 0.1f) shot.Seconds(0.1f);
-  Swipe(shot, at, 10, 9);
-  shot.Seconds(0.1f);
+void CutOne(ShotWorld& shot, float limit, float after) {
+  auto* game = cloudhop::CutTheFruits_GameManager::Instance();
+  for (float t = 0; t < limit && game; t += ShotWorld::kFrame) {
+    const int before = game->_score + game->bombsCut * 100;
+    engine::Vec2 at;
+    if (game->InputEnabled() && Target<T>(shot, 5 * ShotWorld::kFrame, &at)) {
+      Swipe(shot, at, 10);
+      if (game->_score + game->bombsCut * 100 != before) break;
+    }
+    shot.engine().Step(ShotWorld::kFrame);
+  }
+  shot.Seconds(after);
 }
 
 }  // namespace
@@ -70,7 +85,7 @@ int main(int argc, char** argv) {
 
   ShotWorld shot("cut_the_fruits_shot", width, height, seed);
   if (!shot.ok()) return 1;
-  engine::Prefs::SetInt("CutTheFruits_Tutorial_Shown", mode == "tutorial" ? 0 : 1);
+  if (mode != "tutorial") engine::Prefs::SetInt("CutTheFruits_Tutorial_Shown", 1);  // any value: seen
   const bool intro = mode == "intro" || mode == "tutorial";
   cloudhop::MinigameRow row = cloudhop::kCutTheFruitsRow;
   if (!intro)
@@ -80,9 +95,9 @@ int main(int argc, char** argv) {
   shot.Open(row);
   shot.Seconds(intro ? seconds : 1.0f);
   if (mode == "slice") {
-    CutOne<cloudhop::CutTheFruits_Fruit>(shot, seconds);
+    CutOne<cloudhop::CutTheFruits_Fruit>(shot, 20, seconds);
   } else if (mode == "bomb") {
-    CutOne<cloudhop::CutTheFruits_Bomb>(shot, 30);
+    CutOne<cloudhop::CutTheFruits_Bomb>(shot, 30, seconds);
   } else if (mode == "win") {
     auto* manager = cloudhop::CutTheFruits_GameManager::Instance();
     while (manager && manager->levelsWon == 0) manager->AddScore();
