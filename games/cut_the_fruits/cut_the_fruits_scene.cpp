@@ -333,7 +333,7 @@ Hud MakeHud(engine::Engine& e, const Art& art) {
   auto* fitter = zone->AddComponent<CutTheFruits_ObjectiveZoneFitter>();
   fitter->_safeArea = engine::AsRectTransform(&safe->transform());
   // The frame and its fill are drawn to lie over each other; the fill shows from the left as far as the value.
-  GameObject* bar = Placed("Progress", zone, {0.5f, 0.5f}, {30, 0}, {600, 90});
+  GameObject* bar = Placed("Progress", zone, {0.5f, 0.5f}, {45, 0}, {520, 78});
   Picture(bar, art.progressFrame, Color::White(), false);
   Image* fill = Picture(Stretched("Fill", bar), art.progressFill, Color::White(), false);
   fill->type = engine::ImageType::Filled;
@@ -343,7 +343,7 @@ Hud MakeHud(engine::Engine& e, const Art& art) {
   slider->onValueChanged.Add([image = Handle<Image>(fill)](float value) {
     if (image) image->fill.amount = value;
   });
-  Picture(Placed("Icon", zone, {0.5f, 0.5f}, {-290, 0}, {130, 130}), art.fruits[0]);
+  Picture(Placed("Icon", zone, {0.5f, 0.5f}, {-250, 0}, {116, 116}), art.fruits[0]);
   return {slider};
 }
 
