@@ -37,26 +37,27 @@ void CTFThrow(engine::Rigidbody2D& body, Vec3 left, Vec3 right, float strength) 
 
 // ---- cutting ----
 
-void CutTheFruits_Fruit::OnTriggerEnter2D(engine::Collider2D& other) {
-  auto* manager = gameObject().GetComponentInParent<CutTheFruits_FruitManager>();
+// The blade cuts what it enters once; the bar above the play area removes it.
+template <class Manager>
+void Touched(engine::GameObject& thrown, bool& sliced, const engine::Collider2D& other, void (Manager::*slice)(),
+             void (Manager::*remove)()) {
+  auto* manager = thrown.GetComponentInParent<Manager>();
   if (!manager) return;
   if (IsBlade(other) && !sliced) {
     sliced = true;
-    manager->SliceFruit();
+    (manager->*slice)();
   } else if (IsTopBar(other)) {
-    manager->DestroyFruit();
+    (manager->*remove)();
   }
 }
 
+void CutTheFruits_Fruit::OnTriggerEnter2D(engine::Collider2D& other) {
+  Touched(gameObject(), sliced, other, &CutTheFruits_FruitManager::SliceFruit,
+          &CutTheFruits_FruitManager::DestroyFruit);
+}
+
 void CutTheFruits_Bomb::OnTriggerEnter2D(engine::Collider2D& other) {
-  auto* manager = gameObject().GetComponentInParent<CutTheFruits_BombManager>();
-  if (!manager) return;
-  if (IsBlade(other) && !sliced) {
-    sliced = true;
-    manager->SliceBomb();
-  } else if (IsTopBar(other)) {
-    manager->DestroyBomb();
-  }
+  Touched(gameObject(), sliced, other, &CutTheFruits_BombManager::SliceBomb, &CutTheFruits_BombManager::DestroyBomb);
 }
 
 // ---- fruits ----

@@ -89,27 +89,12 @@ engine::Routine CutTheFruits_GameManager::NextLevelSequence() {
   co_await WaitSeconds(0.4f);
   minigame::HideBanner();
   PlayPositiveSound();
-  engine::CanvasGroup* group = _celebrationCanvasGroup.get();
-  if (group) {
-    group->gameObject().SetActive(true);
-    group->alpha = 0;
-    engine::tweens::Float(
-        group->gameObject(), [] { return 0.0f; },
-        [g = _celebrationCanvasGroup](float a) {
-          if (g) g->alpha = a;
-        },
-        1, kCelebrationFadeIn)
-        .SetEase(engine::Ease::Linear);
+  if (_celebrationCanvasGroup) {
+    _celebrationCanvasGroup->gameObject().SetActive(true);
+    FadeGroup(0, 1, kCelebrationFadeIn);
   }
   co_await WaitSeconds(kCelebrationShown);
-  if (group && _celebrationCanvasGroup)
-    engine::tweens::Float(
-        group->gameObject(), [] { return 1.0f; },
-        [g = _celebrationCanvasGroup](float a) {
-          if (g) g->alpha = a;
-        },
-        0, kCelebrationFadeOut)
-        .SetEase(engine::Ease::Linear);
+  FadeGroup(1, 0, kCelebrationFadeOut);
   co_await WaitSeconds(kCelebrationFadeOut);
   if (_celebrationCanvasGroup) {
     engine::tweens::Kill(_celebrationCanvasGroup->gameObject());
@@ -122,6 +107,19 @@ engine::Routine CutTheFruits_GameManager::NextLevelSequence() {
   co_await WaitSeconds(0.7f);
   minigame::ShowBanner();
   SetPlaying(true);
+}
+
+void CutTheFruits_GameManager::FadeGroup(float from, float to, float seconds) {
+  engine::CanvasGroup* group = _celebrationCanvasGroup.get();
+  if (!group) return;
+  group->alpha = from;
+  engine::tweens::Float(
+      group->gameObject(), [from] { return from; },
+      [g = _celebrationCanvasGroup](float a) {
+        if (g) g->alpha = a;
+      },
+      to, seconds)
+      .SetEase(engine::Ease::Linear);
 }
 
 void CutTheFruits_GameManager::SliceBomb() {

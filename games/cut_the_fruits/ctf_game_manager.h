@@ -61,6 +61,7 @@ class CutTheFruits_GameManager : public BaseTildaGame, public CutTheFruits_GameM
   engine::Routine NextLevelSequence();
   engine::Routine SliceBombSequence();
   void SetPlaying(bool playing);
+  void FadeGroup(float from, float to, float seconds);  // the level-won panel's alpha, linear
 
   engine::RoutineHandle bombSequence_;
   engine::Handle<GameIntroManager> intro_;

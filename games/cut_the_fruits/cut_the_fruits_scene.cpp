@@ -89,22 +89,6 @@ Art LoadArt() {
 
 // ---- world pieces ----
 
-// Keeps its sprite covering the main camera's view, centred, its shape kept.
-class CoverView : public engine::Behaviour {
- protected:
-  void LateUpdate() override {
-    auto* sprite = GetComponent<engine::SpriteRenderer>();
-    engine::Camera* camera = engine::Camera::main();
-    if (!sprite || !camera) return;
-    const engine::Rect view = camera->view().worldRect();
-    const Vec2 size = sprite->size();
-    if (size.x <= 0 || size.y <= 0) return;
-    const float s = std::max(view.width / size.x, view.height / size.y);
-    transform().SetPosition({view.Center().x, view.Center().y, 0});
-    transform().SetLocalScale({s, s, 1});
-  }
-};
-
 // Holds its object at a fraction of the camera's half-view from its centre,
 // so throws come from below the table and aim inside any screen's width.
 class ViewPlace : public engine::Behaviour {
@@ -450,7 +434,7 @@ void BuildCutTheFruitsScene(engine::Engine& e, const MinigameRow& row, const Cut
   SceneCamera(e, kSky);
   GameObject* backdrop = e.CreateObject("Backdrop");
   WorldSprite(backdrop, art->backdrop, kBackdropOrder);
-  backdrop->AddComponent<CoverView>();
+  backdrop->AddComponent<CoverCameraView>();
 
   CutTheFruits_FruitSpawnerSettings throwing = Throwing(e);
   throwing.fruitTemplate = [art](GameObject* parent) { return MakeFruit(parent, *art); };
