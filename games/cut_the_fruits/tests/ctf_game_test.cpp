@@ -116,6 +116,29 @@ TEST_F(CutWorld, APressMadeWhileInputIsOffStartsNoCutUntilLiftedAndPressedAgain)
   EXPECT_EQ(game()->_score, 1);
 }
 
+TEST_F(CutWorld, AFingerStillMovingWhenTheLevelIsWonCutsNothingMore) {
+  game()->_score = CTFFruitsToFinish(1) - 1;
+  engine::Rigidbody2D* last = StillFruit({0, 1});
+  // One stroke without lifting, through the level's last fruit and on.
+  input.InjectTouch(0, Screen({-1.5f, 1, 0}), engine::TouchPhase::Began);
+  Frames(1);
+  for (int i = 1; i <= 24; ++i) {
+    input.InjectTouch(0, Screen({-1.5f + 0.125f * static_cast<float>(i), 1, 0}), engine::TouchPhase::Moved);
+    Frames(1);
+  }
+  ASSERT_TRUE(Sliced(last));
+  ASSERT_FALSE(game()->InputEnabled());
+  // A fruit still in the air meets the blade where the celebration left it.
+  engine::Rigidbody2D* flying = StillFruit(blade()->transform().position().xy());
+  for (int i = 0; i < 10; ++i) {
+    input.InjectTouch(0, Screen({1.5f, 1 - 0.1f * static_cast<float>(i), 0}), engine::TouchPhase::Moved);
+    Frames(1);
+  }
+  EXPECT_FALSE(Sliced(flying)) << "the celebration has begun: the blade cuts nothing";
+  EXPECT_EQ(game()->_level, 2);
+  EXPECT_EQ(game()->_score, 0) << "nothing counts towards the next level before it starts";
+}
+
 TEST_F(CutWorld, TheLastFruitOfALevelStartsTheLevelUpAtOnce) {
   struct Case {
     int level, fruits;  // fruits that fill it
