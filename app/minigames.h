@@ -3,6 +3,7 @@
 // kinds. A row without a builder opens the shell's placeholder until its game
 // is written; a written game gives its own row (scene, tune and builder).
 #include "app/run_services.h"
+#include "games/cut_the_fruits/cut_the_fruits_scene.h"
 #include "games/labyrinth/labyrinth_scene.h"
 #include "games/lane_change/lane_change_scene.h"
 #include "games/match3/match3_scene.h"
@@ -31,7 +32,7 @@ inline constexpr MinigameRow kMinigames[] = {
     {"AirHockey", "AirHockey", "MENU_GAME_AIR_HOCKEY", "sounds/music/air_hockey"},
     kMatch3Row,
     kPianoRow,
-    {"CutTheFruits", "CutTheFruits", "MENU_GAME_CUT_THE_FRUITS", "sounds/music/cut_fruits"},
+    kCutTheFruitsRow,
 };
 
 // Links the minigames to the shell, installs the table, and registers the

@@ -5,6 +5,7 @@
 
 #include "platform/anim/color_target.h"
 #include "platform/render/camera.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/tween/engine_tweens.h"
 
 namespace cloudhop::kit {
@@ -77,6 +78,18 @@ void CoverPicture::Apply() {
   const auto& old = image->sourceRect;
   if (old && old->x == window.x && old->y == window.y && old->w == window.w && old->h == window.h) return;
   image->sourceRect = window;
+}
+
+void CoverCameraView::Apply() {
+  auto* sprite = GetComponent<engine::SpriteRenderer>();
+  engine::Camera* camera = engine::Camera::main();
+  if (!sprite || !camera) return;
+  const engine::Vec2 size = sprite->size();
+  if (size.x <= 0 || size.y <= 0) return;
+  const engine::Rect view = camera->view().worldRect();
+  const float scale = std::max(view.width / size.x, view.height / size.y);
+  transform().SetPosition({view.Center().x, view.Center().y, transform().position().z});
+  transform().SetLocalScale({scale, scale, 1});
 }
 
 engine::Image* Backdrop(engine::GameObject* parent, std::shared_ptr<engine::Texture> texture, engine::Vec2 focus,

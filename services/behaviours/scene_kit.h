@@ -67,6 +67,16 @@ class CoverPicture : public engine::Behaviour {
  private:
   void Apply();
 };
+// Keeps its object's sprite covering the main camera's whole view at any
+// aspect: centred on the view, scaled evenly, the overflow cut off.
+class CoverCameraView : public engine::Behaviour {
+ protected:
+  void Start() override { Apply(); }
+  void LateUpdate() override { Apply(); }
+
+ private:
+  void Apply();
+};
 // A background over `parent` less the insets (left/bottom, right/top): the
 // picture reaches every edge and keeps its shape, cropped, never stretched.
 engine::Image* Backdrop(engine::GameObject* parent, std::shared_ptr<engine::Texture> texture,

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "platform/render/camera.h"
+#include "platform/render/sprite_renderer.h"
 #include "services/behaviours/tests/behaviours_test_util.h"
+#include "services/behaviours/tests/screen_shapes.h"
 
 namespace cloudhop {
 namespace {
@@ -147,6 +152,29 @@ TEST(SceneKit, ShowingALayerAfreshReplaysWhatPlaysOnShowing) {
   EXPECT_TRUE(layer->activeSelf());
   EXPECT_FLOAT_EQ(panel->transform().localScale().x, 0) << "popping in again from nothing";
   EXPECT_FALSE(kit::ShowAfresh(nullptr));
+}
+
+TEST(SceneKit, AWorldPictureCoversTheCameraViewOnEveryScreenShapeKeepingItsShape) {
+  for (const testing::ScreenShape& shape : testing::kScreenShapes) {
+    for (engine::Vec2 pixels : {engine::Vec2{300, 400}, engine::Vec2{400, 200}}) {
+      engine::Engine e;
+      testing::AddScreen(e, shape);
+      kit::SceneCamera(e, engine::Color::White());
+      const std::vector<uint8_t> rgba(size_t(pixels.x * pixels.y * 4), 255);
+      engine::GameObject* o = e.CreateObject("Backdrop");
+      auto* sprite =
+          o->AddComponent<engine::SpriteRenderer>(engine::Texture::FromRGBA(int(pixels.x), int(pixels.y), rgba.data()));
+      o->AddComponent<kit::CoverCameraView>();
+      e.Step(1.0f / 60);
+      const engine::Rect view = engine::Camera::main()->view().worldRect(), drawn = sprite->bounds();
+      const std::string what =
+          std::string(shape.name) + ", a picture of " + testing::Describe({0, 0, pixels.x, pixels.y});
+      EXPECT_TRUE(testing::Inside(view, drawn)) << what;
+      EXPECT_NEAR(drawn.width / drawn.height, pixels.x / pixels.y, 1e-3f) << what << " keeps its shape";
+      EXPECT_TRUE(std::fabs(drawn.width - view.width) < 1e-3f || std::fabs(drawn.height - view.height) < 1e-3f)
+          << what << " is no larger than it must be";
+    }
+  }
 }
 
 }  // namespace
