@@ -20,7 +20,7 @@ if [[ ! -f "$BUILD/build.ninja" ]]; then
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
     -DCLOUDHOP_FUZZ=ON -DCLOUDHOP_TESTS=OFF -DCLOUDHOP_BENCH=OFF -DCLOUDHOP_ASSETS=OFF >/dev/null
 fi
-JOBS="$(nproc)"
+JOBS="${CLOUDHOP_JOBS:-$(nproc)}"
 if ! cmake --build "$BUILD" --target fuzzers -j "$JOBS" >"$BUILD/fuzz-build.log" 2>&1; then
   grep -E "error|FAILED" "$BUILD/fuzz-build.log" | head -40 >&2
   echo "tools/fuzz.sh: the harnesses do not build (all of it in $BUILD/fuzz-build.log)" >&2

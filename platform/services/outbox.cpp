@@ -145,8 +145,10 @@ std::unique_ptr<OutboxDb> OutboxDb::Open(const std::filesystem::path& file, std:
     return nullptr;
   }
   // Damage away from the pages opening reads would let events be stored
-  // where they can never be read back for upload.
-  Statement check(outbox->db_, "PRAGMA quick_check(1)");
+  // where they can never be read back for upload. The full check, not the
+  // quick one: a table whose pages disagree with its own row order passes the
+  // quick check and then refuses every insert. The outbox is small (capped).
+  Statement check(outbox->db_, "PRAGMA integrity_check(1)");
   if (sqlite3_step(check.get()) != SQLITE_ROW) {
     error = sqlite3_errmsg(outbox->db_);
     return failed();

@@ -387,6 +387,8 @@ TEST_F(ServiceTest, ADamagedOutboxIsMovedAsideAndAFreshOneStarts) {
       {"a header that forbids writes", FoundInput("outbox_file/writers_need_a_newer_sqlite.db")},
       // Sound pages, but the events table's first column is "Uvent_id": no event fits.
       {"a column renamed", FoundInput("outbox_file/events_column_renamed.db")},
+      // Opens and reads back, but refuses every insert.
+      {"inserts refused", FoundInput("outbox_file/insert_refused.db")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
