@@ -85,8 +85,9 @@ TEST(RcRules, LevellingGivesOneImpulsePerFlight) {
     EXPECT_EQ(a.impulse, s.impulse) << "step " << i;
     EXPECT_EQ(a.leveled, s.leveled) << "step " << i;
     EXPECT_EQ(a.stopSpin, s.impulse || s.leveled) << "step " << i;
-    if a.impulse) EXPECT_TRUE(a.goingBackwards) << "step " << i;
-    {}
+    if (a.impulse) {
+      EXPECT_TRUE(a.goingBackwards) << "step " << i;
+    }
     ++i;
   }
   EXPECT_FALSE(RC_LevelStep(flags = {}, false, 30, 0).goingBackwards) << "a world angle of 0 is not going backwards";
@@ -156,8 +157,9 @@ TEST(RcRules, TracksGrowAndStayDrivable) {
     for (size_t p = 0; p < all.size(); ++p) {
       EXPECT_GT(all[p], 8) << "track " << i << ": pieces leave the start clear";
       EXPECT_LT(all[p], track.flagX - 5) << "track " << i << ": pieces leave the flag clear";
-      if p > 0) EXPECT_GT(all[p] - all[p - 1], 3) << "track " << i << ": pieces stand apart";
-      {}
+      if (p > 0) {
+        EXPECT_GT(all[p] - all[p - 1], 3) << "track " << i << ": pieces stand apart";
+      }
     }
   }
 }
