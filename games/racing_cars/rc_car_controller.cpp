@@ -1,0 +1,122 @@
+#include "games/racing_cars/rc_car_controller.h"
+
+#include <string>
+
+#include "games/racing_cars/rc_game_manager.h"
+#include "games/racing_cars/rc_static_info.h"
+#include "platform/core/log.h"
+
+namespace cloudhop {
+
+namespace {
+
+void SetActive(const engine::Handle<engine::GameObject>& object, bool active) {
+  if (object) object->SetActive(active);
+}
+
+engine::Vec2 InFrame(const engine::Rigidbody2D& frame, engine::Vec2 world) {
+  return frame.transform().InverseTransformPoint({world.x, world.y, 0}).xy();
+}
+
+}  // namespace
+
+void RC_CarController::Start() {
+  body_ = GetComponent<engine::Rigidbody2D>();
+  if (body_ && CoM) body_->SetCenterOfMass(CoM->transform().localPosition().xy());
+  if (rearWheelJoint) rearMotor = rearWheelJoint->motor();
+  if (body_ && rearWheelJoint && rearWheelJoint->connectedBody())
+    rearOffset_ = InFrame(*body_, rearWheelJoint->connectedBody()->position());
+  if (body_ && frontWheel) frontOffset_ = InFrame(*body_, frontWheel->position());
+  if (isAI)
+    isAccelerating = true;
+  else
+    accelerate_ = RC_GameManager::OnAccelerateButtonPressed.Subscribe([this](bool pressed) { Accelerating(pressed); });
+}
+
+void RC_CarController::Update() {
+  const RC_MotorStep step =
+      RC_NextMotorSpeed(currentSpeed, maxMotorSpeed, isAccelerating, isAI, engine::Time::deltaTime());
+  if (!step.write) return;
+  currentSpeed = step.speed;
+  rearMotor.motorSpeed = currentSpeed;
+  if (rearWheelJoint) rearWheelJoint->SetMotor(rearMotor);
+}
+
+void RC_CarController::FixedUpdate() {
+  if (!body_) return;
+  RayCast();
+  LevelCar();
+  if (isGrounded) body_->AddForce({forceDownAmmount * 0.2f, -forceDownAmmount});
+}
+
+void RC_CarController::RayCast() {
+  if (isAI) {
+    isGrounded = true;
+    return;
+  }
+  engine::Rigidbody2D* wheel = rearWheelJoint ? rearWheelJoint->connectedBody() : nullptr;
+  engine::PhysicsWorld* world = engine::PhysicsWorld::Current();
+  if (!wheel || !world) return;
+  const engine::Vec2 from = wheel->position();
+  const engine::RaycastHit2D hit = world->Raycast(from, {0, -1}, 1e6f, layerMask);
+  isGrounded = hit && from.y - hit.point.y <= rayDistance;
+}
+
+void RC_CarController::LevelCar() {
+  const float local = RC_Angle360(transform().localRotation());
+  const RC_LevelAction action = RC_LevelStep(flags, isGrounded, local, RC_Angle360(transform().rotation()));
+  if (action.stopSpin) body_->SetAngularVelocity(0);
+  if (action.impulse) StartRoutine(DoImpulse(0, action.goingBackwards));
+  if (action.leveled) engine::Log::Info("Leveling at " + std::to_string(local));
+}
+
+engine::Routine RC_CarController::DoImpulse(float /*impulse*/, bool goingBackwards) {
+  co_await engine::EndOfFrame();
+  if (!goingBackwards || !body_) co_return;
+  lastImpulse = RC_LevelImpulse(RC_Angle360(transform().localRotation()));
+  ++impulses;
+  body_->AddTorque(lastImpulse, engine::ForceMode2D::Impulse);
+}
+
+void RC_CarController::ResetCar() {
+  if (!body_) return;
+  const engine::Vec2 at = body_->position() + engine::Vec2{0, kResetLift};
+  body_->SetPose(at, 0);
+  body_->SetVelocity({});
+  body_->SetAngularVelocity(0);
+  // The wheels come along upright beside the chassis, as they were built.
+  engine::Rigidbody2D* rear = rearWheelJoint ? rearWheelJoint->connectedBody() : nullptr;
+  for (auto [wheel, offset] : {std::pair{rear, rearOffset_}, std::pair{frontWheel.get(), frontOffset_}}) {
+    if (!wheel) continue;
+    wheel->SetPose(at + offset, 0);
+    wheel->SetVelocity({});
+    wheel->SetAngularVelocity(0);
+  }
+  ++resets;
+}
+
+engine::Routine RC_CarController::ResetCarCor() {
+  SetActive(humo, true);
+  SetActive(wrench, true);
+  co_await engine::WaitSeconds(kResetSeconds);
+  ResetCar();
+  SetActive(humo, false);
+  SetActive(wrench, false);
+}
+
+void RC_CarController::StartReset() {
+  if (!reset_.done()) return;
+  reset_ = StartRoutine(ResetCarCor());
+}
+
+void RC_CarController::LevelReset() {
+  if (RC_GameManager* manager = RC_GameManager::Instance()) manager->ResetLevel();
+}
+
+void RC_CarReset::OnTriggerEnter2D(engine::Collider2D& other) {
+  if (!other.CompareTag(rc_tags::kGround)) return;
+  engine::Log::Info("CarUpsideDown colliding with no player");
+  if (auto* car = gameObject().GetComponentInParent<RC_CarController>()) car->StartReset();
+}
+
+}  // namespace cloudhop
