@@ -34,20 +34,21 @@ constexpr int kGroundLayer = 8, kCarLayer = 9, kEnemyLayer = 10, kPiecesLayer = 
 
 // Sorting of world sprites, back to front.
 constexpr int kCloudOrder = -20, kSceneryOrder = -10, kGroundOrder = 0, kPieceOrder = 5, kCarOrder = 10,
-              kWheelOrder = 11, kRepairOrder = 12;
+              kRepairOrder = 12;
 // Sorting of the screen's canvases.
 constexpr int kHudOrder = 2, kCelebrationOrder = 30, kTutorialOrder = 40, kTopBarOrder = 41;
 
 // The car pictures are 512 px squares drawn at kCarPixelsPerUnit; the
 // emoji's own wheels sit where the turning wheels are put.
-constexpr float kCarPixelsPerUnit = 280;
-constexpr float kWheelRadius = 0.21f;
+constexpr float kCarPixelsPerUnit = 230;
+constexpr float kWheelRadius = 58 / kCarPixelsPerUnit;
 constexpr Vec2 kSpawn{0, 1.0f};
 
 struct CarLook {
   const char* name;
   const char* tag;
   int layer;
+  int order;  // the child's car is drawn in front of the Sunracer
   bool isAI;
   float maxMotorSpeed, maxMotorTorque;
   Vec2 rearWheel, frontWheel;  // in the chassis's frame
@@ -92,7 +93,8 @@ std::shared_ptr<const engine::AnimatorController> SpringAnimator() {
 std::shared_ptr<const AnimationClip> TutorialDemo() {
   auto c = std::make_shared<AnimationClip>("DriveDemo", 4.0f, true);
   c->AddTrack(PropertyTrack::Position(
-      "Road/Car", {{0, {-250, 0, 0}}, {0.9f, {-250, 0, 0}}, {2.9f, {220, 0, 0}}, {3.3f, {250, 0, 0}}, {4, {250, 0, 0}}},
+      "Road/Car",
+      {{0, {-250, 35, 0}}, {0.9f, {-250, 35, 0}}, {2.9f, {220, 35, 0}}, {3.3f, {250, 35, 0}}, {4, {250, 35, 0}}},
       engine::Interpolation::Smooth));
   c->AddTrack(PropertyTrack::Position("Hand",
                                       {{0, {300, -330, 0}},
@@ -172,7 +174,7 @@ GameObject* MakeWheel(GameObject* car, const CarLook& look, const Art& art, cons
   GameObject* wheel = WorldObject(name, car, at, look.tag, look.layer);
   wheel->AddComponent<engine::Rigidbody2D>(engine::Rigidbody2D::Settings{.mass = 6});
   Collider<engine::CircleCollider2D>(wheel, false, 1.2f, kWheelRadius);
-  Sprite(WorldObject("Tyre", wheel, {}), art.wheel, 2.2f * kWheelRadius, kWheelOrder);
+  Sprite(WorldObject("Tyre", wheel, {}), art.wheel, 2.2f * kWheelRadius, look.order + 1);
   return wheel;
 }
 
@@ -184,7 +186,7 @@ GameObject* MakeCar(GameObject* parent, const CarLook& look, const Art& art) {
       chassis->AddComponent<engine::Rigidbody2D>(engine::Rigidbody2D::Settings{.mass = 60, .angularDrag = 0.5f});
   Collider<engine::BoxCollider2D>(chassis, false, 0.4f, look.box)->SetOffset(look.boxAt);
   engine::SpriteRenderer* picture =
-      Sprite(WorldObject("Body", chassis, {}), look.picture, 512 / kCarPixelsPerUnit, kCarOrder);
+      Sprite(WorldObject("Body", chassis, {}), look.picture, 512 / kCarPixelsPerUnit, look.order);
   picture->flipX = true;  // the pictures face left; the race runs to the right
   GameObject* roof = WorldObject("Roof", chassis, look.roofAt, look.tag, look.layer);
   Collider<engine::BoxCollider2D>(roof, true, 0, look.roof);
@@ -227,6 +229,7 @@ CarLook TarnLook(const Art& art) {
   return {.name = "TarnCar",
           .tag = rc_tags::kCar,
           .layer = kCarLayer,
+          .order = kCarOrder,
           .isAI = false,
           .maxMotorSpeed = -1500,
           .maxMotorTorque = 260,
@@ -245,6 +248,7 @@ CarLook SunracerLook(const Art& art) {
   return {.name = "SunracerCar",
           .tag = rc_tags::kEnemyCar,
           .layer = kEnemyLayer,
+          .order = kCarOrder - 3,
           .isAI = true,
           .maxMotorSpeed = -1200,
           .maxMotorTorque = 260,
@@ -351,7 +355,7 @@ engine::Prefab TrackTemplate(const RC_TrackRow& row, std::shared_ptr<const Art> 
     ground->AddComponent<RC_GroundDrawing>(t.ground, RC_GroundLook{.grass = kGrass,
                                                                    .grassDark = kGrassDark,
                                                                    .soil = Color::Hex(0xC98B4F),
-                                                                   .soilDark = Color::Hex(0x8C5A33),
+                                                                   .soilDark = Color::Hex(0x9E6A3C),
                                                                    .sorting = {.layer = 0, .order = kGroundOrder}});
     // A kerb at each end keeps a car from rolling off the world.
     for (float x : {t.ground.front().x, t.ground.back().x}) {
@@ -479,7 +483,7 @@ GameObject* MakeCelebration(GameObject* canvas, const char* name, std::shared_pt
   auto [layer, panel, pop] = MakeDimmedPanel(canvas, name, kCelebrationOrder, art.panel, 80, 1, {0, 40}, {860, 960});
   Picture(Placed("Ring", panel, kCentre, {0, 170}, {480, 480}), std::move(ring));
   Picture(Placed("Face", panel, kCentre, {0, 170}, {340, 340}), std::move(face));
-  GameObject* carPicture = Placed("Car", panel, kCentre, {0, -250}, {460, 460});
+  GameObject* carPicture = Placed("Car", panel, kCentre, {0, -170}, {440, 440});
   Picture(carPicture, std::move(car));
   carPicture->transform().SetLocalScale({-1, 1, 1});
   if (confetti) {
@@ -508,9 +512,11 @@ GameObject* MakeTutorial(GameObject* canvas, const Art& art, std::function<void(
   GameObject* demo = Placed("Demo", panel, kCentre, {0, 90}, {780, 800});
   GameObject* road = Placed("Road", demo, kCentre, {0, 120}, {780, 300});
   Picture(Placed("Grass", road, {0.5f, 0}, {0, 40}, {780, 80}), nullptr, kGrass, false);
-  GameObject* carPicture = Placed("Car", road, kCentre, {-250, 0}, {260, 260});
+  // The wheels of the picture rest on the grass; the flag waits at the end.
+  GameObject* carPicture = Placed("Car", road, kCentre, {-250, 35}, {260, 260});
   Picture(carPicture, art.tarn);
   carPicture->transform().SetLocalScale({-1, 1, 1});
+  Picture(Placed("Flag", road, kCentre, {330, 80}, {150, 150}), art.flag);
   Picture(Placed("Go", demo, kCentre, {200, -200}, {230, 230}), art.go);
   Picture(Placed("Hand", demo, kCentre, {300, -330}, {200, 200}), art.hand);
   demo->AddComponent<engine::Animation>(engine::AnimationSettings{.clips = {art.tutorialDemo}});

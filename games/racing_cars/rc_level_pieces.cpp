@@ -89,16 +89,20 @@ void RC_GroundDrawing::AppendDraw(const engine::Projection& projection, std::vec
   if (last != points_.end()) ++last;
   mesh_.Clear();
   auto vertex = [&](engine::Vec2 at, engine::Color c) { mesh_.vertices.push_back({at, {0, 0}, c}); };
-  // Two bands per column: grass from the surface down, soil from there to the bottom.
+  // Three bands per column: grass from the surface down, soil darkening below it, dark soil to the bottom.
+  constexpr int kPerColumn = 6;
   for (auto p = first; p != last; ++p) {
     const int base = mesh_.vertexCount();
+    const float grassEnd = p->y - look_.grassDepth, soilEnd = p->y - look_.soilDepth;
     vertex(*p, look_.grass);
-    vertex({p->x, p->y - look_.grassDepth}, look_.grassDark);
-    vertex({p->x, p->y - look_.grassDepth}, look_.soil);
+    vertex({p->x, grassEnd}, look_.grassDark);
+    vertex({p->x, grassEnd}, look_.soil);
+    vertex({p->x, soilEnd}, look_.soilDark);
+    vertex({p->x, soilEnd}, look_.soilDark);
     vertex({p->x, look_.bottom}, look_.soilDark);
     if (p == first) continue;
-    for (int band : {0, 2}) {
-      const int a = base - 4 + band, b = base + band;
+    for (int band : {0, 2, 4}) {
+      const int a = base - kPerColumn + band, b = base + band;
       mesh_.indices.insert(mesh_.indices.end(), {a, b, a + 1, b, b + 1, a + 1});
     }
   }

@@ -50,6 +50,7 @@ class ResorteAnimFunctions : public engine::Behaviour, public engine::ContactLis
 struct RC_GroundLook {
   engine::Color grass, grassDark, soil, soilDark;
   float grassDepth = 0.35f;  // world units of grass below the surface
+  float soilDepth = 4;       // where the soil has darkened fully
   float bottom = -30;        // world y the soil reaches down to
   engine::EffectSorting sorting;
 };

@@ -58,51 +58,51 @@ RC_ChartMove RC_ChartStep(bool isTarnFirst, float tarnX, float sunracerX) {
 
 std::span<const RC_TrackRow> RC_TrackTable() {
   static constexpr RC_TrackRow kTracks[] = {
-      {.length = 70, .hillHeight = 0.8f, .bumpHeight = 0, .hillLength = 26, .obstacles = 2, .gifts = 3, .seed = 3},
+      {.length = 70, .hillHeight = 0.6f, .bumpHeight = 0, .hillLength = 26, .obstacles = 2, .gifts = 3, .seed = 3},
       {.length = 90,
-       .hillHeight = 1.2f,
-       .bumpHeight = 0.1f,
+       .hillHeight = 0.9f,
+       .bumpHeight = 0.06f,
        .hillLength = 24,
        .obstacles = 3,
        .gifts = 3,
        .springs = 1,
        .seed = 5},
       {.length = 110,
-       .hillHeight = 1.6f,
-       .bumpHeight = 0.15f,
+       .hillHeight = 1.2f,
+       .bumpHeight = 0.1f,
        .hillLength = 22,
        .obstacles = 4,
        .gifts = 4,
        .springs = 1,
        .seed = 8},
       {.length = 130,
-       .hillHeight = 2.0f,
-       .bumpHeight = 0.2f,
-       .hillLength = 20,
+       .hillHeight = 1.5f,
+       .bumpHeight = 0.14f,
+       .hillLength = 21,
        .obstacles = 5,
        .gifts = 4,
        .springs = 2,
        .seed = 13},
       {.length = 150,
-       .hillHeight = 2.4f,
-       .bumpHeight = 0.25f,
-       .hillLength = 19,
+       .hillHeight = 1.8f,
+       .bumpHeight = 0.18f,
+       .hillLength = 20,
        .obstacles = 6,
        .gifts = 5,
        .springs = 2,
        .seed = 21},
       {.length = 175,
-       .hillHeight = 2.8f,
-       .bumpHeight = 0.3f,
-       .hillLength = 18,
+       .hillHeight = 2.1f,
+       .bumpHeight = 0.22f,
+       .hillLength = 19,
        .obstacles = 7,
        .gifts = 5,
        .springs = 3,
        .seed = 34},
       {.length = 200,
-       .hillHeight = 3.2f,
-       .bumpHeight = 0.35f,
-       .hillLength = 17,
+       .hillHeight = 2.4f,
+       .bumpHeight = 0.25f,
+       .hillLength = 19,
        .obstacles = 8,
        .gifts = 6,
        .springs = 3,
@@ -131,13 +131,14 @@ float Envelope(float x, float length) {
 }
 
 std::vector<engine::Vec2> Ground(const RC_TrackRow& row, TrackRandom& random) {
+  constexpr float kBumpLength = 5;
   const float phase = random.Next() * 6.2832f;
   const float end = row.length + kRC_FinishRun;
   std::vector<engine::Vec2> points;
   float previous = 0;
   for (float x = -kRC_StartRun; x <= end + 1e-3f; x += kRC_PointStep) {
     const float hills = row.hillHeight * 0.5f * (1 - std::cos(6.2832f * x / row.hillLength));
-    const float bumps = row.bumpHeight * std::sin(6.2832f * x / 3.1f + phase);
+    const float bumps = row.bumpHeight * std::sin(6.2832f * x / kBumpLength + phase);
     float y = (hills + bumps) * Envelope(x, row.length);
     if (!points.empty())
       y = std::clamp(y, previous - kRC_MaxSlope * kRC_PointStep, previous + kRC_MaxSlope * kRC_PointStep);

@@ -72,7 +72,7 @@ struct RC_TrackRow {
 inline constexpr float kRC_StartRun = 12;     // flat ground before the start line, from x = -kRC_StartRun
 inline constexpr float kRC_FinishRun = 30;    // flat ground after the flag, where the winner drives off
 inline constexpr float kRC_PointStep = 0.5f;  // ground points apart
-inline constexpr float kRC_MaxSlope = 0.6f;   // steepest ground between two points (about 31 degrees)
+inline constexpr float kRC_MaxSlope = 0.7f;   // steepest ground between two points (35 degrees)
 
 // The shipped tracks, in the order they are played.
 std::span<const RC_TrackRow> RC_TrackTable();
