@@ -174,7 +174,7 @@ GameObject* MakeWheel(GameObject* car, const CarLook& look, const Art& art, cons
   GameObject* wheel = WorldObject(name, car, at, look.tag, look.layer);
   wheel->AddComponent<engine::Rigidbody2D>(engine::Rigidbody2D::Settings{.mass = 6});
   Collider<engine::CircleCollider2D>(wheel, false, 1.2f, kWheelRadius);
-  Sprite(WorldObject("Tyre", wheel, {}), art.wheel, 2.2f * kWheelRadius, look.order + 1);
+  Sprite(WorldObject("Tyre", wheel, {}), art.wheel, 2.4f * kWheelRadius, look.order + 1);
   return wheel;
 }
 
@@ -203,9 +203,12 @@ GameObject* MakeCar(GameObject* parent, const CarLook& look, const Art& art) {
   GameObject* front = MakeWheel(car, look, art, "FrontWheel", look.frontWheel);
   auto wheelJoint = [&](GameObject* wheel, bool motor) {
     engine::WheelJoint2D::Settings s{.connectedBody = wheel->GetComponent<engine::Rigidbody2D>(),
-                                     .frequency = 5,
+                                     .frequency = 6,
                                      .dampingRatio = 0.7f,
-                                     .useMotor = motor};
+                                     .useMotor = motor,
+                                     .useLimits = true,
+                                     .lowerTranslation = -0.08f,
+                                     .upperTranslation = 0.08f};
     s.motor = {.motorSpeed = 0, .maxMotorTorque = look.maxMotorTorque};
     return chassis->AddComponent<engine::WheelJoint2D>(s);
   };
