@@ -36,7 +36,7 @@ constexpr int kGroundLayer = 8, kCarLayer = 9, kEnemyLayer = 10, kPiecesLayer = 
 constexpr int kCloudOrder = -20, kSceneryOrder = -10, kGroundOrder = 0, kPieceOrder = 5, kCarOrder = 10,
               kRepairOrder = 12;
 // Sorting of the screen's canvases.
-constexpr int kHudOrder = 2, kCelebrationOrder = 30, kTutorialOrder = 40, kTopBarOrder = 41;
+constexpr int kHudOrder = 2, kHelpOrder = 3, kCelebrationOrder = 30, kTutorialOrder = 40, kTopBarOrder = 41;
 
 // The car pictures are 512 px squares drawn at kCarPixelsPerUnit; the
 // emoji's own wheels sit where the turning wheels are put.
@@ -570,7 +570,8 @@ void BuildRacingCarsScene(engine::Engine& e, const MinigameRow& row) {
   tutorial->manager = manager;
   tutorial->race = race;
   Handle<RC_Tutorial> help = tutorial;
-  AddHelpButton(canvas, [help] {
+  // Help sits above the accelerator, which takes the rest of the screen, and below the panels.
+  AddHelpButton(TopBarLayer(canvas, kHelpOrder), [help] {
     if (help) help->Open();
   });
   tutorial->layer = MakeTutorial(canvas, *art, [help] {

@@ -1,5 +1,6 @@
 #include "games/racing_cars/rc_car_controller.h"
 
+#include <cmath>
 #include <string>
 
 #include "games/racing_cars/rc_game_manager.h"
@@ -14,8 +15,9 @@ void SetActive(const engine::Handle<engine::GameObject>& object, bool active) {
   if (object) object->SetActive(active);
 }
 
-engine::Vec2 InFrame(const engine::Rigidbody2D& frame, engine::Vec2 world) {
-  return frame.transform().InverseTransformPoint({world.x, world.y, 0}).xy();
+// Where `part` sits in the chassis's frame, by their transforms (a body moved since its step is there already).
+engine::Vec2 InFrame(const engine::Rigidbody2D& frame, const engine::Rigidbody2D& part) {
+  return frame.transform().InverseTransformPoint(part.transform().position()).xy();
 }
 
 }  // namespace
@@ -25,8 +27,8 @@ void RC_CarController::Start() {
   if (body_ && CoM) body_->SetCenterOfMass(CoM->transform().localPosition().xy());
   if (rearWheelJoint) rearMotor = rearWheelJoint->motor();
   if (body_ && rearWheelJoint && rearWheelJoint->connectedBody())
-    rearOffset_ = InFrame(*body_, rearWheelJoint->connectedBody()->position());
-  if (body_ && frontWheel) frontOffset_ = InFrame(*body_, frontWheel->position());
+    rearOffset_ = InFrame(*body_, *rearWheelJoint->connectedBody());
+  if (body_ && frontWheel) frontOffset_ = InFrame(*body_, *frontWheel);
   if (isAI)
     isAccelerating = true;
   else
@@ -80,19 +82,24 @@ engine::Routine RC_CarController::DoImpulse(float /*impulse*/, bool goingBackwar
 
 void RC_CarController::ResetCar() {
   if (!body_) return;
-  const engine::Vec2 at = body_->position() + engine::Vec2{0, kResetLift};
-  body_->SetPose(at, 0);
+  PutAt(body_->position() + engine::Vec2{0, kResetLift}, 0);
+  ++resets;
+}
+
+void RC_CarController::PutAt(engine::Vec2 at, float degrees) {
+  if (!body_) return;
+  body_->SetPose(at, degrees);
   body_->SetVelocity({});
   body_->SetAngularVelocity(0);
-  // The wheels come along upright beside the chassis, as they were built.
+  // The wheels come along beside the chassis, where they were built.
+  const float r = degrees * 3.14159265f / 180, c = std::cos(r), s = std::sin(r);
   engine::Rigidbody2D* rear = rearWheelJoint ? rearWheelJoint->connectedBody() : nullptr;
   for (auto [wheel, offset] : {std::pair{rear, rearOffset_}, std::pair{frontWheel.get(), frontOffset_}}) {
     if (!wheel) continue;
-    wheel->SetPose(at + offset, 0);
+    wheel->SetPose(at + engine::Vec2{offset.x * c - offset.y * s, offset.x * s + offset.y * c}, degrees);
     wheel->SetVelocity({});
     wheel->SetAngularVelocity(0);
   }
-  ++resets;
 }
 
 engine::Routine RC_CarController::ResetCarCor() {

@@ -39,6 +39,8 @@ class RC_CarController : public engine::Behaviour, public RC_CarControllerSettin
   void LevelCar();
   engine::Routine DoImpulse(float impulse, bool goingBackwards);
   void ResetCar();
+  // The chassis at `at` turned `degrees`, its wheels beside it, all still.
+  void PutAt(engine::Vec2 at, float degrees);
   engine::Routine ResetCarCor();
   // Starts the roof's reset unless one is already under way.
   void StartReset();

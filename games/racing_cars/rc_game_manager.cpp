@@ -166,6 +166,8 @@ void RC_GameManager::CreateLevel() {
     return;
   }
   GameObject* parent = raceParent.get();
+  // The bodies wake once the cars stand on the start line.
+  engine::BuildScope build(gameObject().engine());
   activeLevel = tracks[static_cast<size_t>(currentLevel)](parent);
   for (auto [slot, prefab] : {std::pair{&activeCar, &car}, std::pair{&activeEnemyCar, &sunracerCar}}) {
     GameObject* made = *prefab ? (*prefab)(parent) : nullptr;
@@ -228,33 +230,30 @@ void RC_GameManager::RestartLevelInSeconds() {
   StartRoutine(LoadSunracerAfterSeconds(kDefeatSeconds));
 }
 
-engine::Routine RC_GameManager::LoadAfterSeconds(float seconds) {
+engine::Routine RC_GameManager::LoadAfterSeconds(float seconds) { return EndOfRace(true, seconds); }
+
+engine::Routine RC_GameManager::LoadSunracerAfterSeconds(float /*seconds*/) { return EndOfRace(false, kDefeatSeconds); }
+
+// The winner's panel over the faded music, then the next track after a win or the same one again.
+engine::Routine RC_GameManager::EndOfRace(bool won, float seconds) {
   co_await engine::WaitSeconds(1);
   FadeMusicOut();
   minigame::HideBanner();
-  SetActive(celebration, true);
-  PlaySound(cheer);
+  const engine::Handle<GameObject> panel = won ? celebration : celebrationSunracer;
+  SetActive(panel, true);
+  PlaySound(won ? cheer : lose);
   co_await engine::WaitSeconds(seconds);
   minigame::ShowInterstitial();
-  ++victories;
-  NextLevel();
+  if (won) {
+    ++victories;
+    NextLevel();
+  } else {
+    ++defeats;
+    DestroyLevel();
+    CreateLevel();
+  }
   co_await engine::WaitSeconds(1);
-  SetActive(celebration, false);
-}
-
-engine::Routine RC_GameManager::LoadSunracerAfterSeconds(float /*seconds*/) {
-  co_await engine::WaitSeconds(1);
-  FadeMusicOut();
-  minigame::HideBanner();
-  SetActive(celebrationSunracer, true);
-  PlaySound(lose);
-  co_await engine::WaitSeconds(kDefeatSeconds);
-  minigame::ShowInterstitial();
-  ++defeats;
-  DestroyLevel();
-  CreateLevel();
-  co_await engine::WaitSeconds(1);
-  SetActive(celebrationSunracer, false);
+  SetActive(panel, false);
 }
 
 void RC_GameManager::GoToMainMenu() { minigame::GoHome(gameObject().engine()); }

@@ -132,6 +132,7 @@ class RC_GameManager : public engine::Behaviour, public RC_GameManagerSettings {
   void OnDestroy() override;
 
  private:
+  engine::Routine EndOfRace(bool won, float seconds);
   engine::Subscription flag_;
 };
 

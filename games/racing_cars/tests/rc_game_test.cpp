@@ -66,22 +66,29 @@ TEST_F(RcGame, TheChartPutsTheLeaderOnTopAndATieGoesToTheSunracer) {
   Open();
   auto* chart = manager()->chart.get();
   ASSERT_NE(chart, nullptr);
-  EXPECT_FALSE(chart->isTarnFirst) << "the cars start side by side";
-  Place(*sunracer(), {car()->transform().position().x + 4, 1.5f}, 0);
-  Seconds(0.6f);
-  EXPECT_NEAR(chart->tarn->transform().localPosition().y, PositionOrderController::kSecondY, 1);
-  EXPECT_NEAR(chart->sunracer->transform().localPosition().y, 0, 1);
-  EXPECT_EQ(chart->tarn->positionNumber->text, "2");
-  EXPECT_EQ(chart->sunracer->positionNumber->text, "1");
-  EXPECT_EQ(chart->sunracer->border->texture, chart->oro);
-
-  Place(*car(), {sunracer()->transform().position().x + 4, 1.5f}, 0);
-  Seconds(0.6f);
-  EXPECT_TRUE(chart->isTarnFirst);
-  EXPECT_NEAR(chart->tarn->transform().localPosition().y, 0, 1);
-  EXPECT_EQ(chart->tarn->positionNumber->text, "1");
-  EXPECT_EQ(chart->tarn->border->texture, chart->oro);
-  EXPECT_EQ(chart->sunracer->border->texture, chart->plata);
+  // Both cars held still where the case puts them.
+  for (RC_CarController* c : {car(), sunracer()})
+    for (auto* part : c->gameObject().parent()->GetComponentsInChildren<engine::Rigidbody2D>())
+      part->SetBodyType(engine::BodyType::Kinematic);
+  auto shows = [&](bool tarnFirst, const char* what) {
+    Seconds(0.6f);
+    RC_ChartChip* first = tarnFirst ? chart->tarn.get() : chart->sunracer.get();
+    RC_ChartChip* second = tarnFirst ? chart->sunracer.get() : chart->tarn.get();
+    EXPECT_EQ(chart->isTarnFirst, tarnFirst) << what;
+    EXPECT_NEAR(first->transform().localPosition().y, 0, 1) << what;
+    EXPECT_NEAR(second->transform().localPosition().y, PositionOrderController::kSecondY, 1) << what;
+    EXPECT_EQ(first->positionNumber->text, "1") << what;
+    EXPECT_EQ(second->positionNumber->text, "2") << what;
+    EXPECT_EQ(first->border->texture, chart->oro) << what;
+    EXPECT_EQ(second->border->texture, chart->plata) << what;
+  };
+  Place(*car(), {2, 1.2f}, 0);
+  Place(*sunracer(), {2, 1.2f}, 0);
+  shows(false, "a tie: the Sunracer on top");
+  Place(*car(), {6, 1.2f}, 0);
+  shows(true, "Tarn ahead");
+  Place(*car(), {2, 1.2f}, 0);
+  shows(false, "a tie again");
 }
 
 TEST_F(RcGame, AWinMovesOnAndALossKeepsTheTrack) {

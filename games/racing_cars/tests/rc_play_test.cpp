@@ -81,6 +81,25 @@ TEST_F(RcPlay, TheButtonRampsTheMotorAndLettingGoBrakesInAboutOnePointEightSecon
   EXPECT_EQ(car()->rearWheelJoint->motor().motorSpeed, 0) << "the motor is stopped too";
 }
 
+TEST_F(RcPlay, HelpPausesTheRaceUntilTheTutorialCloses) {
+  Open();
+  Hold();
+  Seconds(2);
+  Release();
+  ASSERT_TRUE(TapObject("Help"));
+  Frames(2);
+  ASSERT_NE(Object("Tutorial"), nullptr);
+  const float sunracerX = sunracer()->transform().position().x;
+  Seconds(1);
+  EXPECT_EQ(sunracer()->transform().position().x, sunracerX) << "the Sunracer waits too";
+  Seconds(0.5f);
+  ASSERT_TRUE(TapObject("OkButton"));
+  Frames(2);
+  EXPECT_EQ(Object("Tutorial"), nullptr);
+  Seconds(1);
+  EXPECT_GT(sunracer()->transform().position().x, sunracerX + 0.5f) << "the race goes on";
+}
+
 TEST_F(RcPlay, AStormOfFingersAndBackPressesLeavesItPlayable) {
   for (uint64_t stormSeed : {1u, 2u, 3u}) {
     seed = stormSeed;

@@ -47,20 +47,11 @@ struct RacingWorld : ::testing::Test, MinigameWorld {
     Frames(1);
   }
 
-  // Puts the whole car (chassis and wheels) at `at`, turned `degrees`, still.
+  // Puts the whole car at `at`, turned `degrees`, still, under `gravityScale`.
   static void Place(RC_CarController& chassis, engine::Vec2 at, float degrees, float gravityScale = 1) {
-    auto* body = chassis.GetComponent<engine::Rigidbody2D>();
-    const engine::Vec2 from = body->position();
-    const float turn = degrees - body->rotation();
-    for (auto* part : chassis.gameObject().parent()->GetComponentsInChildren<engine::Rigidbody2D>()) {
-      const engine::Vec2 d = part->position() - from;
-      const float r = turn * 3.14159265f / 180;
-      const engine::Vec2 turned{d.x * std::cos(r) - d.y * std::sin(r), d.x * std::sin(r) + d.y * std::cos(r)};
-      part->SetPose(at + turned, part->rotation() + turn);
-      part->SetVelocity({});
-      part->SetAngularVelocity(0);
+    chassis.PutAt(at, degrees);
+    for (auto* part : chassis.gameObject().parent()->GetComponentsInChildren<engine::Rigidbody2D>())
       part->SetGravityScale(gravityScale);
-    }
   }
 };
 

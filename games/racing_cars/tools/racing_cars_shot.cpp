@@ -36,11 +36,7 @@ int main(int argc, char** argv) {
   shot.Seconds(0.1f);
   auto* manager = cloudhop::RC_GameManager::Instance();
   if (manager && mode != "tutorial") manager->AccelerateButtonPressed(mode != "lose" && mode != "roof");
-  if (manager && mode == "roof" && manager->Car()) {
-    auto* body = manager->Car()->GetComponent<engine::Rigidbody2D>();
-    body->SetAngularVelocity(400);
-    body->AddForce({0, 500}, engine::ForceMode2D::Impulse);
-  }
+  if (manager && mode == "roof" && manager->Car()) manager->Car()->PutAt({-6, 0.9f}, 180);
   shot.Seconds(seconds);
   if (manager && (mode == "win" || mode == "lose")) {
     manager->CheckedFlagReached(mode == "win");
