@@ -103,8 +103,15 @@ void RC_CarController::PutAt(engine::Vec2 at, float degrees) {
 }
 
 engine::Routine RC_CarController::ResetCarCor() {
-  SetActive(humo, true);
-  SetActive(wrench, true);
+  // Smoke and wrench stand upright over the car, however it lies.
+  const engine::Vec3 middle = CoM ? CoM->transform().position() : transform().position();
+  for (auto [icon, offset] :
+       {std::pair{humo, engine::Vec3{-0.4f, 0.9f, 0}}, std::pair{wrench, engine::Vec3{0.35f, 1.2f, 0}}}) {
+    if (!icon) continue;
+    icon->transform().SetPosition(middle + offset);
+    icon->transform().SetRotation(0);
+    icon->SetActive(true);
+  }
   co_await engine::WaitSeconds(kResetSeconds);
   ResetCar();
   SetActive(humo, false);
