@@ -111,14 +111,7 @@ TEST_F(RcPlay, AStormOfFingersAndBackPressesLeavesItPlayable) {
         e.LoadScene(std::string(kRacingCarsRow.scene));
         Frames(2);
       }
-      const int fingers = storm.Range(1, 4);
-      for (int f = 0; f < fingers; ++f)
-        input.InjectTouch(f, {storm.Range(0.0f, 1080.0f), storm.Range(0.0f, 1920.0f)}, engine::TouchPhase::Began);
-      Frames(storm.Range(1, 20));
-      for (int f = 0; f < fingers; ++f)
-        input.InjectTouch(f, {storm.Range(0.0f, 1080.0f), storm.Range(0.0f, 1920.0f)}, engine::TouchPhase::Ended);
-      Frames(storm.Range(1, 4));
-      if (storm.Range(0, 25) == 0) PressBack();
+      StormGust(storm, 20, 25);  // held up to 20 frames: long enough for the cars to move
     }
     if (menuLoads > 0) {
       e.LoadScene(std::string(kRacingCarsRow.scene));
