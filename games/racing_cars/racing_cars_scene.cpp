@@ -308,7 +308,7 @@ void AddObstacle(GameObject* track, const RC_Track& t, float x, int index, const
 void AddGift(GameObject* track, const RC_Track& t, float x, const Art& art) {
   GameObject* o = WorldObject("Gift", track, {x, t.GroundY(x) + 0.45f}, "", kPiecesLayer);
   Collider<engine::BoxCollider2D>(o, true, 0, Vec2{0.6f, 0.9f});
-  GameObject* picture = WorldObject("Picture", o, {});
+  GameObject* picture = WorldObject("Picture", o, {0, -0.15f});  // resting on the grass
   Sprite(picture, art.gift, 0.6f, kPieceOrder);
   engine::tweens::Scale(picture->transform(), 1.12f, 0.5f).SetLoops(-1, engine::LoopType::Yoyo);
   o->AddComponent<RegaloCollider>()->particle = GiftBurst(art);
@@ -491,6 +491,7 @@ GameObject* MakeCelebration(GameObject* canvas, const char* name, std::shared_pt
   carPicture->transform().SetLocalScale({-1, 1, 1});
   if (confetti) {
     GameObject* burst = Placed("Confetti", layer, {0.5f, 1}, {0, 60}, {10, 10});
+    AddNestedCanvas(burst, kCelebrationOrder + 1);  // over the panel
     std::vector<std::string> pictures(std::begin(kConfettiPictures), std::end(kConfettiPictures));
     AddParticles(burst, "Confetti",
                  {.pictures = pictures,
@@ -501,7 +502,7 @@ GameObject* MakeCelebration(GameObject* canvas, const char* name, std::shared_pt
                   .radius = 520,
                   .angle = 25,
                   .playOnEnable = true},
-                 kCelebrationOrder)
+                 kCelebrationOrder + 1)
         ->transform()
         .SetLocalRotation(180);
   }
@@ -519,7 +520,7 @@ GameObject* MakeTutorial(GameObject* canvas, const Art& art, std::function<void(
   GameObject* carPicture = Placed("Car", road, kCentre, {-250, 35}, {260, 260});
   Picture(carPicture, art.tarn);
   carPicture->transform().SetLocalScale({-1, 1, 1});
-  Picture(Placed("Flag", road, kCentre, {330, 80}, {150, 150}), art.flag);
+  Picture(Placed("Flag", road, kCentre, {330, 0}, {150, 150}), art.flag);
   Picture(Placed("Go", demo, kCentre, {200, -200}, {230, 230}), art.go);
   Picture(Placed("Hand", demo, kCentre, {300, -330}, {200, 200}), art.hand);
   demo->AddComponent<engine::Animation>(engine::AnimationSettings{.clips = {art.tutorialDemo}});
