@@ -12,6 +12,7 @@
 #include "games/piano/piano_scene.h"
 #include "games/plane_operations/plane_operations_scene.h"
 #include "games/puzzles/puzzles_scene.h"
+#include "games/racing_cars/racing_cars_scene.h"
 #include "games/wooden_blocks/wooden_blocks_scene.h"
 #include "platform/core/engine.h"
 #include "services/minigame/minigame_row.h"
@@ -24,7 +25,7 @@ inline constexpr MinigameRow kMinigames[] = {
     kPairsOfCardsRow,
     kPuzzlesRow,
     kWoodenBlocksRow,
-    {"RacingCars", "RacingCars", "MENU_GAME_RACING_CARS", "sounds/music/racing"},
+    kRacingCarsRow,
     kLabyrinthRow,
     {"FindInImage", "FindInImage", "MENU_GAME_FIND_IN_IMAGE", "sounds/music/find_in_image"},
     kMatchObjectsRow,

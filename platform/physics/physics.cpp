@@ -603,6 +603,9 @@ void WheelJoint2D::Create() {
   def.enableMotor = settings_.useMotor;
   def.motorSpeed = settings_.motor.motorSpeed * kDeg2Rad;
   def.maxMotorTorque = settings_.motor.maxMotorTorque;
+  def.enableLimit = settings_.useLimits;
+  def.lowerTranslation = settings_.lowerTranslation;
+  def.upperTranslation = settings_.upperTranslation;
   def.userData.pointer = reinterpret_cast<uintptr_t>(&joint_);
   joint_ = world->native().CreateJoint(&def);
 }
@@ -624,6 +627,11 @@ void WheelJoint2D::SetMotor(JointMotor2D motor) {
 void WheelJoint2D::SetUseMotor(bool use) {
   settings_.useMotor = use;
   if (auto* j = static_cast<b2WheelJoint*>(joint_)) j->EnableMotor(use);
+}
+
+float WheelJoint2D::jointTranslation() const {
+  auto* j = static_cast<b2WheelJoint*>(joint_);
+  return j ? j->GetJointTranslation() : 0;
 }
 
 float WheelJoint2D::jointSpeed() const {

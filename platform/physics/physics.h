@@ -279,6 +279,9 @@ class WheelJoint2D : public Behaviour {
     float dampingRatio = 0.7f;
     bool useMotor = false;
     JointMotor2D motor;
+    // Suspension travel along `axis`, world units from where the wheel was joined.
+    bool useLimits = false;
+    float lowerTranslation = 0, upperTranslation = 0;
   };
   explicit WheelJoint2D(Settings settings) : settings_(std::move(settings)) {}
   ~WheelJoint2D() override;
@@ -287,7 +290,8 @@ class WheelJoint2D : public Behaviour {
   bool useMotor() const { return settings_.useMotor; }
   void SetUseMotor(bool use);
   Rigidbody2D* connectedBody() const { return settings_.connectedBody.get(); }
-  float jointSpeed() const;  // degrees per second
+  float jointSpeed() const;        // degrees per second
+  float jointTranslation() const;  // along the axis, world units from where the wheel was joined
 
  protected:
   void Start() override;

@@ -8,6 +8,7 @@
 //   struct MyWorld : cloudhop::testing::MinigameWorld { ... what is particular to the game ... };
 #include <string_view>
 
+#include "platform/core/random.h"
 #include "platform/input/input.h"
 #include "platform/input/testing.h"
 #include "platform/ui/ui.h"
@@ -81,6 +82,19 @@ class MinigameWorld {
     Frames(1);
     input.InjectKey(engine::Key::Escape, false);
     Frames(1);
+  }
+
+  // One gust of a storm of touches: one to three fingers down at random points
+  // of the reference screen, held one to `maxHoldFrames` frames, lifted at other
+  // random points, a few frames' rest, and one time in `backOdds` the back key.
+  void StormGust(engine::RandomSource& storm, int maxHoldFrames = 1, int backOdds = 20) {
+    const int fingers = storm.Range(1, 4);
+    auto somewhere = [&] { return engine::Vec2{storm.Range(0.0f, 1080.0f), storm.Range(0.0f, 1920.0f)}; };
+    for (int f = 0; f < fingers; ++f) input.InjectTouch(f, somewhere(), engine::TouchPhase::Began);
+    Frames(storm.Range(1, maxHoldFrames + 1));
+    for (int f = 0; f < fingers; ++f) input.InjectTouch(f, somewhere(), engine::TouchPhase::Ended);
+    Frames(storm.Range(1, 4));
+    if (storm.Range(0, backOdds) == 0) PressBack();
   }
 
   // Sounds started with this clip on the audio service and not yet ended.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/engine.h"
 
 namespace engine {
@@ -114,6 +117,35 @@ TEST_F(PhysicsFixture, AMotorDrivenWheelDrivesACarOverAHill) {
   Run(3.0f);
   EXPECT_GT(chassis->transform().position().x, 10.0f) << "over the hill at x = 7";
   EXPECT_LT(chassis->GetComponents<WheelJoint2D>()[0]->jointSpeed(), 0) << "forward is a negative wheel speed";
+}
+
+// A chassis thrown up hard pulls its wheel along within the suspension's
+// limits; without them the spring lets the wheel hang far below.
+TEST_F(PhysicsFixture, WheelJointLimitsHoldTheSuspensionTravel) {
+  for (bool limited : {true, false}) {
+    world.SetGravity({0, 0});
+    GameObject* chassis = Ball({0, 2}, 0.5f, {.mass = 10});
+    GameObject* wheel = Ball({0, 1.4f}, 0.2f, {.mass = 1});
+    auto* joint =
+        chassis->AddComponent<WheelJoint2D>(WheelJoint2D::Settings{.connectedBody = wheel->GetComponent<Rigidbody2D>(),
+                                                                   .frequency = 2,
+                                                                   .useLimits = limited,
+                                                                   .lowerTranslation = -0.1f,
+                                                                   .upperTranslation = 0.1f});
+    e.Step(0.02f);
+    chassis->GetComponent<Rigidbody2D>()->AddForce({0, 200}, ForceMode2D::Impulse);
+    float travel = 0;
+    for (int i = 0; i < 15; ++i) {
+      e.Step(0.02f);
+      travel = std::max(travel, std::abs(joint->jointTranslation()));
+    }
+    if (limited)
+      EXPECT_LT(travel, 0.12f) << "held within 0.1";
+    else
+      EXPECT_GT(travel, 0.3f) << "the free spring stretches";
+    e.DestroyImmediate(chassis);
+    e.DestroyImmediate(wheel);
+  }
 }
 
 TEST_F(PhysicsFixture, PointAndRayQueriesRespectLayerMasks) {
