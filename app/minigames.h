@@ -3,6 +3,7 @@
 // kinds. A row without a builder opens the shell's placeholder until its game
 // is written; a written game gives its own row (scene, tune and builder).
 #include "app/run_services.h"
+#include "games/find_in_image/find_in_image_scene.h"
 #include "games/labyrinth/labyrinth_scene.h"
 #include "games/lane_change/lane_change_scene.h"
 #include "games/match3/match3_scene.h"
@@ -24,7 +25,7 @@ inline constexpr MinigameRow kMinigames[] = {
     kWoodenBlocksRow,
     {"RacingCars", "RacingCars", "MENU_GAME_RACING_CARS", "sounds/music/racing"},
     kLabyrinthRow,
-    {"FindInImage", "FindInImage", "MENU_GAME_FIND_IN_IMAGE", "sounds/music/find_in_image"},
+    kFindInImageRow,
     kMatchObjectsRow,
     kLaneChangeRow,
     {"AirHockey", "AirHockey", "MENU_GAME_AIR_HOCKEY", "sounds/music/air_hockey"},

@@ -114,6 +114,11 @@ void FindInImageManager::ShowSelector(bool shown, float seconds) {
   group.interactable = shown;
 }
 
+void FindInImageManager::ActivateCanGoMainMenu() {
+  canGoMainMenu = true;
+  if (AudioManager* audio = AudioManager::Instance(); audio && musicClip && !isInGame) audio->PlayMusic(musicClip, 1);
+}
+
 void FindInImageManager::LevelSelectButton(int imageToShow) {
   if (!Playable(imageToShow)) return;
   isInGame = true;
@@ -180,7 +185,8 @@ void FindInImageManager::GenerateLevel() {
   FitContainer();
   const std::vector<engine::Vec2>& spots = findInImageLevels[static_cast<size_t>(_currentLevelIndex)].levelClues;
   for (int id = 0; id < static_cast<int>(spots.size()); ++id) {
-    engine::GameObject* o = objectTemplate && _objectsHolder ? engine::Instantiate(objectTemplate, &_objectsHolder->gameObject()) : nullptr;
+    engine::GameObject* o =
+        objectTemplate && _objectsHolder ? engine::Instantiate(objectTemplate, &_objectsHolder->gameObject()) : nullptr;
     auto* spot = o ? o->GetComponent<FindInImageObject>() : nullptr;
     if (!spot) continue;
     spot->SetId(id);

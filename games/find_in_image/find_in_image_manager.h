@@ -46,7 +46,7 @@ struct FindInImageManagerSettings {
   engine::Handle<engine::GameObject> _LevelSelectorContainer, _victoryPanel, _confetti;
   std::vector<std::shared_ptr<engine::Texture>> _levelSprites;
   engine::AudioClipPtr _correctSound, musicClip, buttonClip;
-  std::function<void()> sceneTransition;                 // to the main menu
+  std::function<void()> sceneTransition;               // to the main menu
   std::optional<std::vector<std::string>> levelTexts;  // the level files' texts instead of the folder
   float _introDuration = 2;
   engine::Ease _introEase = engine::Ease::InOutSine;
@@ -70,7 +70,8 @@ class FindInImageManager : public engine::Behaviour, public FindInImageManagerSe
   void LevelSelectButton(int imageToShow);
   void ShowLevelSelectorPanel();
   void BackButtonPress();
-  void ActivateCanGoMainMenu() { canGoMainMenu = true; }
+  // The back key may leave from the selector from now on; the selector's tune starts with it.
+  void ActivateCanGoMainMenu();
   void GenerateLevel();
   void AddNewRandomClue(bool playSound);
   void SpawnClue(int objectId);

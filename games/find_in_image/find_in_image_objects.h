@@ -57,7 +57,7 @@ class FindInImageLevelSelectorButton : public engine::Behaviour {
   engine::Handle<engine::Image> bgImage;
   engine::Handle<engine::Button> button;
   std::function<std::shared_ptr<engine::Texture>(int)> picture;  // the level's picture by index
-  std::function<void(int)> onPress;                               // LevelSelectButton
+  std::function<void(int)> onPress;                              // LevelSelectButton
 
   void Setup(int _index);
   int index() const { return index_; }

@@ -20,7 +20,8 @@ std::optional<engine::Vec2> SpotLine(std::string_view line) {
   if (line.empty() || line.front() != '[') return std::nullopt;
   const size_t close = line.find(']');
   if (close == std::string_view::npos) return std::nullopt;
-  const auto fields = engine::SplitFields(line.substr(1, close - 1), [](char c) { return c == ','; }, false);
+  const auto fields = engine::SplitFields(
+      line.substr(1, close - 1), [](char c) { return c == ','; }, false);
   if (fields.size() != 2) return std::nullopt;
   const std::optional<float> x = Coordinate(fields[0]), y = Coordinate(fields[1]);
   if (!x || !y) return std::nullopt;
@@ -41,7 +42,8 @@ FindInImageParse ParseFindInImageLevel(std::string_view text, std::string_view s
     out.warnings.push_back(name + ": does not end with a line feed after its closing line; level left out");
     return out;
   }
-  const auto pieces = engine::SplitFields(text, [](char c) { return c == '\n'; }, false);
+  const auto pieces = engine::SplitFields(
+      text, [](char c) { return c == '\n'; }, false);
   // The opening line, the closing line and the empty piece after the final line feed hold no spot.
   for (size_t i = 1; i + 2 < pieces.size(); ++i) {
     const std::string where = name + " line " + std::to_string(i + 1);

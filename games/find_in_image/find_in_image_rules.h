@@ -39,7 +39,7 @@ using FindInImageRange = std::function<int(int lo, int hi)>;
 // The counting of one round: which clues show, which spots can be found, when it is won.
 class FindInImageRound {
  public:
-  static constexpr int _maxCluesActive = 4;  // clues shown at once
+  static constexpr int _maxCluesActive = 4;   // clues shown at once
   static constexpr int cluesToEndRound = 10;  // finds that win a round
 
   int cluesSpawned = 0;
@@ -55,10 +55,10 @@ class FindInImageRound {
   std::optional<int> AddNewRandomClue(const FindInImageRange& range);
 
   struct Found {
-    bool found = false;            // the tap found the spot
-    int slot = -1;                 // where its clue was in the bar
-    std::optional<int> newClue;    // the clue that came in its place
-    bool won = false;              // this find ends the round
+    bool found = false;          // the tap found the spot
+    int slot = -1;               // where its clue was in the bar
+    std::optional<int> newClue;  // the clue that came in its place
+    bool won = false;            // this find ends the round
   };
   // A tap on spot `id`: found only while input is on and the spot's clue shows.
   Found ObjectFound(int id, bool inputEnabled, const FindInImageRange& range);

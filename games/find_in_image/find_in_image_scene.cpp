@@ -358,8 +358,7 @@ void BuildFindInImageScene(engine::Engine& e, const MinigameRow& row, const Find
   if (minigame::IsFirstTime(kFindInImageTutorialKey)) tutorial->Show(true);
   Handle<TutorialHand> hand = tutorial;
   AddTopBar(
-      TopBarLayer(canvas, kTopBarOrder),
-      [art] { minigame::GoHome(engine::Engine::Current(), art->click); },
+      TopBarLayer(canvas, kTopBarOrder), [art] { minigame::GoHome(engine::Engine::Current(), art->click); },
       [hand] {
         if (hand) hand->Show(false);
       });

@@ -54,7 +54,8 @@ TEST(FindInImageRulesTest, LevelFilesKeepTheirSpotsAndRefuseWhatIsBroken) {
 }
 
 TEST(FindInImageRulesTest, WarningsNameTheFileAndLine) {
-  const FindInImageParse parsed = ParseFindInImageLevel("[\n[1,2],\n[2000,2]\n]\n", "FindInImage_Levels/level_03", kPicture);
+  const FindInImageParse parsed =
+      ParseFindInImageLevel("[\n[1,2],\n[2000,2]\n]\n", "FindInImage_Levels/level_03", kPicture);
   ASSERT_EQ(parsed.warnings.size(), 1u);
   EXPECT_NE(parsed.warnings[0].find("FindInImage_Levels/level_03 line 3"), std::string::npos) << parsed.warnings[0];
   EXPECT_TRUE(ParseFindInImageLevel("[\n[5000,5000]\n]\n", "x", {}).warnings.empty()) << "no size, no bounds";

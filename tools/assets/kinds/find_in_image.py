@@ -46,9 +46,10 @@ def spots(svg: str, size: tuple[int, int]) -> list[tuple[float, float]]:
     if root is None:
         raise Problem("the source has no <svg> element")
     attrs = pictures.attributes(root.group(1))
-    box = [float(v) for v in attrs.get("viewBox", "").replace(",", " ").split()]
+    view = attrs.get("viewBox") or f"0 0 {pictures.length(attrs.get('width', ''))} {pictures.length(attrs.get('height', ''))}"
+    box = [float(v) for v in view.replace(",", " ").split()]
     if len(box) != 4 or box[2] <= 0 or box[3] <= 0:
-        raise Problem("the source needs a viewBox")
+        raise Problem(f"the source's viewBox '{view}' is not four numbers with a size")
     # The art is fitted into the picture, aspect kept and centred, as the pictures kind places it.
     width, height = size
     scale = min(width / box[2], height / box[3])
