@@ -147,7 +147,7 @@ void FindInImageManager::FitContainer() {
     _containerTransform->SetSizeDelta({static_cast<float>(picture->width()), static_cast<float>(picture->height())});
   const float view = engine::EnsureRectTransform(_scrollRect->gameObject()).rect().height;
   containerTransformScale = ContainerScale(view, _containerTransform->rect().height);
-  _containerTransform->transform().SetLocalScale({containerTransformScale, containerTransformScale, 1});
+  _containerTransform->SetLocalScale({containerTransformScale, containerTransformScale, 1});
 }
 
 engine::Routine FindInImageManager::NextLevelRoutine() {
@@ -243,7 +243,7 @@ bool FindInImageManager::ObjectFound(int id) {
 
 void FindInImageManager::DeleteAllCluesInSideBar() {
   if (!_topBarTransform) return;
-  engine::Transform& bar = _topBarTransform->transform();
+  engine::Transform& bar = *_topBarTransform;
   for (int i = bar.childCount() - 1; i >= 0; --i) engine::Engine::Current().Destroy(&bar.GetChild(i)->gameObject());
 }
 

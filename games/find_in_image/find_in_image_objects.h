@@ -7,6 +7,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/render/texture.h"
+#include "platform/tween/ease.h"
 #include "platform/ui/ui.h"
 
 namespace cloudhop {

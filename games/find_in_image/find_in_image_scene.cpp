@@ -1,7 +1,9 @@
 #include "games/find_in_image/find_in_image_scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -250,7 +252,7 @@ Play_ MakePlayArea(GameObject* canvas, GameObject* effects, const Art& art) {
   return p;
 }
 
-engine::CanvasGroup* MakeSelector(GameObject* canvas, const Art& art, GameObject** container) {
+engine::CanvasGroup* MakeSelector(GameObject* canvas, GameObject** container) {
   GameObject* layer = Stretched("LevelSelector", canvas);
   AddNestedCanvas(layer, kSelectorOrder);
   auto* group = layer->AddComponent<engine::CanvasGroup>();
@@ -336,7 +338,7 @@ void BuildFindInImageScene(engine::Engine& e, const MinigameRow& row, const Find
   s.clueTemplate = [art](GameObject* parent) { return MakeClue(parent, *art); };
   s.levelSelectorButtonTemplate = [art](GameObject* parent) { return MakeSelectorButton(parent, *art); };
   GameObject* levels = nullptr;
-  s._LevelSelectorPanel = MakeSelector(canvas, *art, &levels);
+  s._LevelSelectorPanel = MakeSelector(canvas, &levels);
   s._LevelSelectorContainer = levels;
   GameObject* confetti = nullptr;
   s._victoryPanel = MakeVictory(canvas, *art, &confetti);

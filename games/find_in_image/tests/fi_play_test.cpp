@@ -64,7 +64,7 @@ struct FindInImageScene : ::testing::Test, MinigameWorld {
     for (int drag = 0; drag < 12; ++drag) {
       const engine::Rect view = View();
       const float x = Middle(spot.gameObject()).x;
-      if (x > view.x + 150 && x < view.x + view.width - 150) return true;
+      if (x > view.x + 90 && x < view.x + view.width - 90) return true;
       const float dx = std::clamp(view.Center().x - x, -700.0f, 700.0f);
       const Vec2 from = view.Center() - Vec2{dx / 2, 0};
       engine::testing::Drag(e, from, from + Vec2{dx, 0}, 0.6f, 0, frame);

@@ -85,7 +85,9 @@ Played PlayRound(int spots, uint64_t seed) {
     EXPECT_EQ(f.slot, 0);
     p.newClues.push_back(f.newClue ? 1 : 0);
     p.won.push_back(f.won);
-    if (f.newClue) EXPECT_TRUE(p.shown.insert(*f.newClue).second) << "clue " << *f.newClue << " came twice";
+    if (f.newClue) {
+      EXPECT_TRUE(p.shown.insert(*f.newClue).second) << "clue " << *f.newClue << " came twice";
+    }
   }
   return p;
 }
@@ -147,7 +149,9 @@ TEST(FindInImageRulesTest, OnlyAShownCluesSpotIsFoundAndOnlyWhileInputIsOn) {
     EXPECT_EQ(f.found, t.found) << t.what;
     EXPECT_EQ(round._objectsFound, foundBefore + (t.found ? 1 : 0)) << t.what;
     EXPECT_EQ(round.cluesSpawned, spawnedBefore + (t.found ? 1 : 0)) << t.what;
-    if (t.found) EXPECT_EQ(f.slot, 1) << t.what;
+    if (t.found) {
+      EXPECT_EQ(f.slot, 1) << t.what;
+    }
   }
   EXPECT_EQ(round.cluesList.size(), 4u) << "the found clue left the bar and a new one came";
 }

@@ -25,7 +25,7 @@ void BringIntoView(ShotWorld& shot, FindInImageManager& m, engine::GameObject& s
   for (int drag = 0; drag < 12; ++drag) {
     const engine::Rect view = cloudhop::kit::ScreenRect(&m._scrollRect->gameObject());
     const float x = Middle(spot).x;
-    if (x > view.x + 150 && x < view.x + view.width - 150) return;
+    if (x > view.x + 90 && x < view.x + view.width - 90) return;
     const float dx = std::min(std::max(view.Center().x - x, -700.0f), 700.0f);
     const engine::Vec2 from = view.Center() - engine::Vec2{dx / 2, 0};
     shot.input().InjectTouch(0, from, engine::TouchPhase::Began);
