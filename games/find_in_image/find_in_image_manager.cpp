@@ -194,20 +194,14 @@ void FindInImageManager::GenerateLevel() {
     engine::EnsureRectTransform(*o).SetAnchoredPosition(SpotPosition(spots[static_cast<size_t>(id)]));
     _objectsDictionary[id] = spot;
   }
-  for (int id : round.Start(static_cast<int>(spots.size()), Range())) {
-    SpawnClue(id);
-    if (auto spot = _objectsDictionary.find(id); spot != _objectsDictionary.end() && spot->second)
-      spot->second->SetActive(true);
-  }
+  for (int id : round.Start(static_cast<int>(spots.size()), Range())) ShowClue(id);
   if (AudioManager* audio = AudioManager::Instance(); audio && musicClip) audio->PlayMusic(musicClip, 1);
   minigame::ShowBanner();
 }
 
-void FindInImageManager::AddNewRandomClue(bool) {
-  const std::optional<int> id = round.AddNewRandomClue(Range());
-  if (!id) return;
-  SpawnClue(*id);
-  if (auto spot = _objectsDictionary.find(*id); spot != _objectsDictionary.end() && spot->second)
+void FindInImageManager::ShowClue(int id) {
+  SpawnClue(id);
+  if (auto spot = _objectsDictionary.find(id); spot != _objectsDictionary.end() && spot->second)
     spot->second->SetActive(true);
 }
 
@@ -231,11 +225,7 @@ bool FindInImageManager::ObjectFound(int id) {
     if (auto& clue = _cluesList[static_cast<size_t>(found.slot)]) clue->Shrink(true);
     _cluesList.erase(_cluesList.begin() + found.slot);
   }
-  if (found.newClue) {
-    SpawnClue(*found.newClue);
-    if (auto spot = _objectsDictionary.find(*found.newClue); spot != _objectsDictionary.end() && spot->second)
-      spot->second->SetActive(true);
-  }
+  if (found.newClue) ShowClue(*found.newClue);
   if (found.won) LoadVictoryInSeconds();
   Play(_correctSound);
   return true;

@@ -73,7 +73,9 @@ class FindInImageManager : public engine::Behaviour, public FindInImageManagerSe
   // The back key may leave from the selector from now on; the selector's tune starts with it.
   void ActivateCanGoMainMenu();
   void GenerateLevel();
-  void AddNewRandomClue(bool playSound);
+  // The round picks the clues (FindInImageRound::AddNewRandomClue); this puts
+  // one in the bar and makes its spot findable.
+  void ShowClue(int id);
   void SpawnClue(int objectId);
   bool ObjectFound(int id);
   void DeleteAllCluesInSideBar();
