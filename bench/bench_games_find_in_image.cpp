@@ -1,5 +1,5 @@
 // Find in image at its busiest: a picture in the scroll view with four
-// masked clues in the bar, one sliding in, and a finger dragging the picture;
+// masked clues in the bar and a finger sliding the picture to and fro;
 // a frame of its logic without a renderer, and a whole 1080 x 1920 frame drawn headless.
 #include <benchmark/benchmark.h>
 
@@ -22,15 +22,21 @@ using cloudhop::FindInImageManager;
 constexpr float kFrame = 1.0f / 60;
 
 // Chooses the first picture, waits out the pan and puts a finger on the picture.
-void StartPlaying(engine::Engine& e, engine::InputSystem& input) {
+engine::Vec2 StartPlaying(engine::Engine& e, engine::InputSystem& input) {
   FindInImageManager* m = FindInImageManager::Instance();
-  if (!m) return;
+  if (!m) return {};
   m->LevelSelectButton(0);
   for (int i = 0; i < 240 && !m->InputEnabled; ++i) e.Step(kFrame);
   const engine::Vec2 at = cloudhop::kit::ScreenRect(&m->_scrollRect->gameObject()).Center();
   input.InjectTouch(0, at, engine::TouchPhase::Began);
   e.Step(kFrame);
-  input.InjectTouch(0, at + engine::Vec2{-40, 0}, engine::TouchPhase::Moved);
+  return at;
+}
+
+// One frame with the finger sliding the picture to and fro, so every frame draws anew.
+void DragFrame(engine::Engine& e, engine::InputSystem& input, engine::Vec2 at, int& frame) {
+  const float x = (frame++ % 60 < 30) ? -8.0f : 8.0f;
+  input.InjectTouch(0, at + engine::Vec2{x * static_cast<float>(frame % 30), 0}, engine::TouchPhase::Moved);
   e.Step(kFrame);
 }
 
@@ -38,6 +44,8 @@ struct LogicScene {
   std::unique_ptr<engine::PrefsStore> prefs = engine::PrefsStore::InMemory();
   engine::AudioMixer mixer;
   std::unique_ptr<engine::Engine> e;
+  engine::InputSystem* input = nullptr;
+  engine::Vec2 finger;
 
   LogicScene() {
     engine::Log::SetEcho(false);
@@ -45,7 +53,7 @@ struct LogicScene {
     engine::Prefs::SetInt(cloudhop::kFindInImageTutorialKey, 1);
     engine::Audio::SetCurrent(&mixer);
     e = std::make_unique<engine::Engine>();
-    auto& input = e->AddSystem<engine::InputSystem>();
+    input = &e->AddSystem<engine::InputSystem>();
     e->RegisterScene(std::string(cloudhop::kFindInImageRow.scene),
                      [this](engine::Scene&) { cloudhop::BuildFindInImageScene(*e, cloudhop::kFindInImageRow); });
     e->LoadFirstScene(std::string(cloudhop::kFindInImageRow.scene));
@@ -53,7 +61,7 @@ struct LogicScene {
     e->DontDestroyOnLoad(audio);
     audio->AddComponent<cloudhop::AudioManager>();
     e->Step(kFrame);
-    StartPlaying(*e, input);
+    finger = StartPlaying(*e, *input);
   }
   ~LogicScene() {
     e.reset();
@@ -65,7 +73,8 @@ struct LogicScene {
 
 void BM_FindInImageLogicFrame(benchmark::State& state) {
   LogicScene scene;
-  for (auto _ : state) scene.e->Step(kFrame);
+  int frame = 0;
+  for (auto _ : state) DragFrame(*scene.e, *scene.input, scene.finger, frame);
   state.counters["spots"] = static_cast<double>(FindInImageManager::Instance()->_objectsDictionary.size());
 }
 BENCHMARK(BM_FindInImageLogicFrame)->Unit(benchmark::kMicrosecond);
@@ -80,8 +89,9 @@ void BM_FindInImageFrame1080x1920(benchmark::State& state) {
   engine::Prefs::SetInt(cloudhop::kFindInImageTutorialKey, 1);
   shot.Open(cloudhop::kFindInImageRow);
   shot.Seconds(0.5f);
-  StartPlaying(shot.engine(), shot.input());
-  for (auto _ : state) shot.engine().Step(kFrame);
+  const engine::Vec2 finger = StartPlaying(shot.engine(), shot.input());
+  int frame = 0;
+  for (auto _ : state) DragFrame(shot.engine(), shot.input(), finger, frame);
   engine::Log::SetEcho(true);
 }
 BENCHMARK(BM_FindInImageFrame1080x1920)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 #include "games/find_in_image/find_in_image_objects.h"
 
 #include "games/find_in_image/find_in_image_manager.h"
+#include "games/find_in_image/find_in_image_rules.h"
 #include "platform/tween/engine_tweens.h"
 
 namespace cloudhop {
@@ -33,13 +34,18 @@ void FindInImageObject::OnPointerDown(const engine::PointerEventData&) {
   if (Particle) Particle->SetActive(true);
 }
 
+// Only the window of the picture round the spot is drawn: the mask would hide the rest.
 void FindInImageClue::SetClue(std::shared_ptr<engine::Texture> sprite, engine::Vec2 coordinates, float scaleFactor) {
-  if (!_image) return;
-  _image->SetTexture(std::move(sprite));
+  if (!_image || !sprite) return;
+  const engine::Vec2 spot = -coordinates;
+  const engine::Vec2 picture{static_cast<float>(sprite->width()), static_cast<float>(sprite->height())};
+  const engine::Rect mask = engine::EnsureRectTransform(gameObject()).rect();
+  const ClueWindowPixels w = ClueWindow(spot, picture, {mask.width, mask.height}, scaleFactor);
+  _image->SetTexture(std::move(sprite), SDL_Rect{w.x, w.y, w.width, w.height});
   _image->SetNativeSize();
-  engine::Transform& t = _image->transform();
-  t.SetLocalScale({scaleFactor, scaleFactor, 1});
-  _image->rectTransform().SetAnchoredPosition({coordinates.x * scaleFactor, -coordinates.y * scaleFactor});
+  _image->transform().SetLocalScale({scaleFactor, scaleFactor, 1});
+  const engine::Vec2 corner{static_cast<float>(w.x), static_cast<float>(w.y)};
+  _image->rectTransform().SetAnchoredPosition({(corner.x - spot.x) * scaleFactor, -(corner.y - spot.y) * scaleFactor});
 }
 
 float FindInImageClue::Shrink(bool) { return ShrinkAway(gameObject(), _shrinkDuration, engine::Ease::InBack); }

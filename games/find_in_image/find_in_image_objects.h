@@ -47,7 +47,7 @@ class FindInImageClue : public engine::Behaviour {
 
   void SetId(int id) { Id = id; }
   // The picture at `scaleFactor`, placed so the point -coordinates (x right,
-  // y down) of it is at the mask's centre.
+  // y down) of it is at the mask's centre; only the part under the mask is drawn.
   void SetClue(std::shared_ptr<engine::Texture> sprite, engine::Vec2 coordinates, float scaleFactor);
   float Shrink(bool destroyOnFinish);
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/core/text_fields.h"
 
@@ -112,6 +113,19 @@ engine::Vec2 ClueSpawnPoint(int cluesInList) { return {kClueSpacing * static_cas
 engine::Vec2 SlideTowards(engine::Vec2 at, engine::Vec2 target, float dt, float speed) {
   const float t = std::clamp(dt * speed, 0.0f, 1.0f);
   return at + (target - at) * t;
+}
+
+ClueWindowPixels ClueWindow(engine::Vec2 spot, engine::Vec2 pictureSize, engine::Vec2 maskSize, float scale) {
+  if (scale <= 0) return {0, 0, static_cast<int>(pictureSize.x), static_cast<int>(pictureSize.y)};
+  const auto span = [&](float centre, float mask, float picture) {
+    const float half = mask / (2 * scale) + 2;
+    const float lo = std::clamp(std::floor(centre - half), 0.0f, picture);
+    const float hi = std::clamp(std::ceil(centre + half), 0.0f, picture);
+    return std::pair<int, int>{static_cast<int>(lo), static_cast<int>(hi - lo)};
+  };
+  const auto [x, width] = span(spot.x, maskSize.x, pictureSize.x);
+  const auto [y, height] = span(spot.y, maskSize.y, pictureSize.y);
+  return {x, y, width, height};
 }
 
 engine::Vec2 GetCoords(engine::Vec2 original) { return {std::trunc(original.x), std::trunc(original.y)}; }

@@ -78,6 +78,15 @@ engine::Vec2 ClueSpawnPoint(int cluesInList);
 // One frame of the slide towards `target`: the fraction dt * speed (clamped to 0..1) of the way.
 engine::Vec2 SlideTowards(engine::Vec2 at, engine::Vec2 target, float dt, float speed = kClueMoveSpeed);
 
+// The part of a picture (pixels, from its top-left) that a clue of
+// `maskSize` canvas units shows round `spot` at `scale`: a little more than
+// the mask, cut at the picture's edges. Drawing only this part looks the
+// same as drawing the whole picture under the mask.
+struct ClueWindowPixels {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+ClueWindowPixels ClueWindow(engine::Vec2 spot, engine::Vec2 pictureSize, engine::Vec2 maskSize, float scale);
+
 // ---- the picture ----
 
 // GetCoords: a spot's coordinates as whole numbers (towards zero).

@@ -37,7 +37,7 @@ constexpr float kSpotSize = 190;  // picture pixels: the tap area round a thing
 constexpr Vec2 kSelectorCell{470, 300};
 
 struct Art : CommonPictures {
-  std::shared_ptr<Texture> background, clueMask, clueFrame, marker;
+  std::shared_ptr<Texture> background, clueFrame, marker;
   std::vector<std::shared_ptr<Texture>> levels;
   engine::AudioClipPtr correct, click, tap, win, cheer;
 };
@@ -46,7 +46,6 @@ Art LoadArt(const FindInImageSceneOptions& options) {
   Art a;
   static_cast<CommonPictures&>(a) = LoadCommonPictures();
   a.background = Texture::Load("bg/hills");
-  a.clueMask = Texture::Load("find_in_image/clue_mask");
   a.clueFrame = Texture::Load("find_in_image/clue_frame");
   a.marker = Texture::Load("find_in_image/marker");
   for (const std::string& name : options.pictures.empty() ? FindInImagePictures() : options.pictures)
@@ -185,9 +184,9 @@ GameObject* MakeSpot(GameObject* parent, const Art& art) {
 
 GameObject* MakeClue(GameObject* parent, const Art& art) {
   GameObject* o = Placed("Clue", parent, {0, 0}, {0, 0}, {kClueSize, kClueSize});
-  auto* maskImage = o->AddComponent<Image>(art.clueMask);
-  maskImage->raycastTarget = false;
-  o->AddComponent<engine::AlphaMask>();
+  // The frame's paper corners round the clip off; the clip keeps inside the
+  // frame's soft outer edge, where the picture would show through.
+  o->AddComponent<engine::RectMask2D>()->padding = {4, 4, 4, 4};
   GameObject* picture = Placed("Picture", o, kCentre, {0, 0}, {1, 1});
   Rt(picture).SetPivot({0, 1});
   auto* image = picture->AddComponent<Image>();

@@ -172,6 +172,28 @@ TEST(FindInImageRulesTest, CluesStartRightOfTheirSlotAndSlideIntoIt) {
   }
 }
 
+TEST(FindInImageRulesTest, AClueDrawsThePartOfThePictureUnderItsMask) {
+  struct Case {
+    const char* what;
+    Vec2 spot;
+    ClueWindowPixels window;
+  };
+  // A 100-unit mask at scale 2 covers 25 pixels either side of the spot, and 2 more are kept.
+  const Case cases[] = {
+      {"inside", {500, 200}, {473, 173, 54, 54}},
+      {"at the left edge", {10, 200}, {0, 173, 37, 54}},
+      {"at the bottom-right corner", {1000, 400}, {973, 373, 27, 27}},
+      {"between pixels", {500.5f, 200.5f}, {473, 173, 55, 55}},
+  };
+  for (const Case& c : cases) {
+    const ClueWindowPixels w = ClueWindow(c.spot, kPicture, {100, 100}, 2);
+    EXPECT_EQ(w.x, c.window.x) << c.what;
+    EXPECT_EQ(w.y, c.window.y) << c.what;
+    EXPECT_EQ(w.width, c.window.width) << c.what;
+    EXPECT_EQ(w.height, c.window.height) << c.what;
+  }
+}
+
 TEST(FindInImageRulesTest, SpotsSitAtWholeCoordinatesWithYDownwards) {
   struct Case {
     Vec2 spot, placed;
