@@ -227,7 +227,7 @@ Play_ MakePlayArea(GameObject* canvas, GameObject* effects, const Art& art) {
   p.shelf = Stretched("ClueShelf", canvas, {0, 1}, {1, 1}, {24, 0}, {24, 0});
   Rt(p.shelf).SetSizeDelta({-48, kShelfHeight});
   Rt(p.shelf).SetAnchoredPosition({0, -kShelfTop - kShelfHeight / 2});
-  Sliced(p.shelf, art.panel, 60, 0.6f)->color = Color::Hex(0xFFF9F0);
+  Sliced(p.shelf, art.panel, 60, 0.6f);  // its paper is the clue frames' paper
   GameObject* bar = Placed("ClueBar", p.shelf, kCentre, {0, 0}, kClueBar);
   p.bar = &Rt(bar);
 
