@@ -4,6 +4,7 @@
 // is written; a written game gives its own row (scene, tune and builder).
 #include "app/run_services.h"
 #include "games/cut_the_fruits/cut_the_fruits_scene.h"
+#include "games/find_in_image/find_in_image_scene.h"
 #include "games/labyrinth/labyrinth_scene.h"
 #include "games/lane_change/lane_change_scene.h"
 #include "games/match3/match3_scene.h"
@@ -27,7 +28,7 @@ inline constexpr MinigameRow kMinigames[] = {
     kWoodenBlocksRow,
     kRacingCarsRow,
     kLabyrinthRow,
-    {"FindInImage", "FindInImage", "MENU_GAME_FIND_IN_IMAGE", "sounds/music/find_in_image"},
+    kFindInImageRow,
     kMatchObjectsRow,
     kLaneChangeRow,
     {"AirHockey", "AirHockey", "MENU_GAME_AIR_HOCKEY", "sounds/music/air_hockey"},
