@@ -3,6 +3,7 @@
 // kinds. A row without a builder opens the shell's placeholder until its game
 // is written; a written game gives its own row (scene, tune and builder).
 #include "app/run_services.h"
+#include "games/air_hockey/air_hockey_scene.h"
 #include "games/labyrinth/labyrinth_scene.h"
 #include "games/lane_change/lane_change_scene.h"
 #include "games/match3/match3_scene.h"
@@ -27,7 +28,7 @@ inline constexpr MinigameRow kMinigames[] = {
     {"FindInImage", "FindInImage", "MENU_GAME_FIND_IN_IMAGE", "sounds/music/find_in_image"},
     kMatchObjectsRow,
     kLaneChangeRow,
-    {"AirHockey", "AirHockey", "MENU_GAME_AIR_HOCKEY", "sounds/music/air_hockey"},
+    kAirHockeyRow,
     kMatch3Row,
     kPianoRow,
     {"CutTheFruits", "CutTheFruits", "MENU_GAME_CUT_THE_FRUITS", "sounds/music/cut_fruits"},

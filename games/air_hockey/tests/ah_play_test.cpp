@@ -1,0 +1,172 @@
+// Whole matches played with real touches: a bot that drives the child's
+// mallet to five goals against the dog, one that only serves and lets the
+// dog win, and a storm of fingers and back presses.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "games/air_hockey/tests/air_hockey_world.h"
+
+namespace cloudhop::testing {
+namespace {
+
+using engine::TouchPhase;
+using engine::Vec2;
+
+struct AirHockeyPlay : AirHockeyWorld {
+  static constexpr int kFinger = 3;
+  bool down = false;
+  Vec2 finger;
+
+  RinkShape Shape() { return e.FindObjectOfType<AirHockey_Rink>()->shape; }
+  // Lifts the finger, lands it on the mallet and keeps it there.
+  void TakeMallet() {
+    if (down) Finger(kFinger, finger, TouchPhase::Ended);
+    Frames(1);
+    finger = At(*child);
+    Finger(kFinger, finger, TouchPhase::Began);
+    down = true;
+    Frames(1);
+  }
+  void MoveFinger(Vec2 to) {
+    finger = to;
+    Finger(kFinger, finger, TouchPhase::Moved);
+  }
+  // Where the finger goes to strike the puck at `aim`: behind it first, then through it.
+  Vec2 Strike(Vec2 aim) {
+    const RinkShape s = Shape();
+    const Vec2 p = At(*puck), m = At(*child);
+    const Vec2 dir = (aim - p).Normalized();
+    const Vec2 behind = p - dir * (s.malletRadius + s.puckRadius + 0.25f);
+    if (m.y > p.y - 0.2f)  // on the wrong side: round the puck, well clear of it
+      return {p.x + (m.x < p.x ? -1.0f : 1.0f) * 1.0f, p.y - 0.9f};
+    if ((m - behind).Length() > 0.15f) return behind;
+    return p + dir * 1.2f;
+  }
+  // The goal's far side from the dog, or a bank off the wall away from it when the dog guards the middle.
+  Vec2 Aim(int shot) {
+    const RinkShape s = Shape();
+    const float away = At(*device).x > 0 ? -1.0f : 1.0f;
+    const Vec2 corner{away * s.goalHalf() * 0.6f, s.halfHeight + 0.3f};
+    if (shot % 2 == 0) return corner;
+    return {away * (2 * s.halfWidth - s.puckRadius * 2) - corner.x, corner.y};  // mirrored in the side wall
+  }
+};
+
+TEST_F(AirHockeyPlay, ABotScoresFiveGoalsAndTheVictoryComesBeforeANewMatch) {
+  Open();
+  TakeMallet();
+  int shot = 0, lastGoals = 0;
+  const bool won = Until(
+      [&] {
+        if (manager->_GameOver) return true;
+        if (!child->LockedFingerID) TakeMallet();
+        const int goals = score->player1_Score + score->player2_ScoreCount;
+        if (goals != lastGoals) shot += 1, lastGoals = goals;
+        if (!puck->gameObject().activeSelf() || At(*puck).y > 0.2f)
+          MoveFinger({At(*puck).x * 0.5f, -2.6f});  // wait at home
+        else
+          MoveFinger(Strike(Aim(shot)));
+        return false;
+      },
+      600);
+  ASSERT_TRUE(won) << score->player1_Score << ":" << score->player2_ScoreCount;
+  EXPECT_EQ(score->player1_Score, 5);
+  EXPECT_LT(score->player2_ScoreCount, 5);
+  Finger(kFinger, finger, TouchPhase::Ended);
+  const int loads = sceneLoads;
+  Seconds(3.2f);
+  EXPECT_TRUE(manager->_celebrationVictoryCanvasGroup->gameObject().activeSelf());
+  Seconds(4.5f);
+  EXPECT_EQ(sceneLoads, loads + 1);
+  Find();
+  EXPECT_EQ(score->player1_Score, 0);
+}
+
+TEST_F(AirHockeyPlay, WhenTheChildOnlyServesTheDogWins) {
+  Open();
+  TakeMallet();
+  const AirHockey_Boundary corner = child->playerBoundary;
+  const bool over = Until(
+      [&] {
+        if (manager->_GameOver) return true;
+        if (!child->LockedFingerID) TakeMallet();
+        const bool slowInOurHalf =
+            puck->gameObject().activeSelf() && At(*puck).y < 0 && PuckBody().velocity().Length() < 0.5f;
+        MoveFinger(slowInOurHalf ? Strike({At(*puck).x, 3}) : Vec2{corner.Left, corner.Down});
+        return false;
+      },
+      600);
+  ASSERT_TRUE(over) << score->player1_Score << ":" << score->player2_ScoreCount;
+  EXPECT_EQ(score->player2_ScoreCount, 5);
+  Finger(kFinger, finger, TouchPhase::Ended);
+  Seconds(3.2f);
+  EXPECT_TRUE(manager->_celebrationDefeatCanvasGroup->gameObject().activeSelf());
+  EXPECT_FALSE(manager->_celebrationVictoryCanvasGroup->gameObject().activeSelf());
+}
+
+// Four fingers landing, sliding and lifting at random over the whole screen.
+void Storm(AirHockeyWorld& w, engine::RandomSource& random, int frames, int backAt) {
+  Vec2 at[4];
+  bool down[4] = {};
+  for (int f = 0; f < frames; ++f) {
+    if (f == backAt) w.PressBack();
+    for (int finger = 0; finger < 4; ++finger) {
+      const float roll = random.Value();
+      if (!down[finger] && roll < 0.3f) {
+        at[finger] = {random.Range(0.0f, 1080.0f), random.Range(0.0f, 1920.0f)};
+        w.input.InjectTouch(finger, at[finger], TouchPhase::Began);
+        down[finger] = true;
+      } else if (down[finger] && roll < 0.1f) {
+        w.input.InjectTouch(finger, at[finger], roll < 0.02f ? TouchPhase::Canceled : TouchPhase::Ended);
+        down[finger] = false;
+      } else if (down[finger]) {
+        at[finger] += Vec2{random.Range(-120.0f, 120.0f), random.Range(-120.0f, 120.0f)};
+        w.input.InjectTouch(finger, at[finger], TouchPhase::Moved);
+      }
+    }
+    w.Frames(1);
+  }
+  for (int finger = 0; finger < 4; ++finger)
+    if (down[finger]) w.input.InjectTouch(finger, at[finger], TouchPhase::Ended);
+  w.Frames(2);
+}
+
+TEST_F(AirHockeyPlay, AStormOfFingersLeavesEveryPieceOnTheRinkAndTheMalletsFree) {
+  Open();
+  engine::RandomSource random(25);
+  Storm(*this, random, 1200, -1);
+  ASSERT_EQ(menuLoads, 0);
+  Find();
+  EXPECT_FALSE(child->LockedFingerID.has_value()) << "every finger lifted";
+  const RinkShape s = Shape();
+  for (const engine::Behaviour* piece :
+       {static_cast<engine::Behaviour*>(child), static_cast<engine::Behaviour*>(device)}) {
+    EXPECT_LE(std::abs(At(*piece).x), s.halfWidth);
+    EXPECT_LE(std::abs(At(*piece).y), s.halfHeight);
+  }
+  if (puck->gameObject().activeSelf()) {
+    EXPECT_LE(std::abs(At(*puck).x), s.halfWidth + 0.01f);
+    EXPECT_LE(PuckBody().velocity().Length(), puck->maxVelocity + 0.01f);
+  }
+  // And the child can still take the mallet.
+  TakeMallet();
+  EXPECT_TRUE(child->LockedFingerID.has_value());
+}
+
+struct AirHockeyStorm : AirHockeyPlay, ::testing::WithParamInterface<uint64_t> {};
+
+TEST_P(AirHockeyStorm, BackInAStormGoesHomeOnceAndLeavesOneFinger) {
+  const uint64_t seed = GetParam();
+  Open(seed % 2 == 0, seed);
+  engine::RandomSource random(seed);
+  Storm(*this, random, 500, random.Range(0, 400));
+  EXPECT_EQ(menuLoads, 1);
+  EXPECT_FALSE(engine::Input::multiTouchEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, AirHockeyStorm, ::testing::Values(3u, 4u, 5u));
+
+}  // namespace
+}  // namespace cloudhop::testing
