@@ -36,6 +36,9 @@ void AirHockey_Puck::FixedUpdate() {
   if (v.Length() > maxVelocity) rb->SetVelocity(air_hockey::LimitSpeed(v, maxVelocity));
   const float spin = rb->angularVelocity();
   if (spin != air_hockey::LimitSpin(spin)) rb->SetAngularVelocity(air_hockey::LimitSpin(spin));
+  const engine::Vec2 at = rb->position();
+  if (!WasGoal && air_hockey::StuckInDeviceHalf(rest_, at, engine::Time::fixedDeltaTime()))
+    rb->SetVelocity((-at).Normalized() * air_hockey::kNudgeSpeed);
 }
 
 void AirHockey_Puck::OnCollisionEnter2D(const engine::Collision2D& collision) {

@@ -1,7 +1,9 @@
 #pragma once
 // The puck: a dynamic body that keeps to its top speed, sounds each hit as
 // loud as it is fast and spins off it, scores in the goal mouths, and is put
-// back in play after a goal in the half of the side that conceded.
+// back in play after a goal in the half of the side that conceded. A puck
+// left where the dog cannot strike it is blown back towards the middle.
+#include "games/air_hockey/ah_rules.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/engine.h"
 #include "platform/core/notification.h"
@@ -43,6 +45,9 @@ class AirHockey_Puck : public engine::Behaviour, public engine::ContactListener2
   void Awake() override;
   void Start() override;
   void FixedUpdate() override;
+
+ private:
+  air_hockey::RestWatch rest_;
 };
 
 }  // namespace cloudhop

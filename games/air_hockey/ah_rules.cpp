@@ -35,7 +35,11 @@ AiPlan PlanAi(Vec2 puck, const AirHockey_Boundary& own, float puckDown, float de
               float speedFactor) {
   if (puck.y < puckDown)
     return {{std::clamp(puck.x + xOffset, own.Left, own.Right), defensiveY}, maxSpeed * speedFactor};
-  return {Clamp(puck, own), maxSpeed};
+  const Vec2 reach = Clamp(puck, own);
+  // A puck beyond its reach at its back wall (or in a back corner) would only
+  // be pinned there: the dog guards its goal and lets the table blow it out.
+  if (puck.y > own.Up + kPinSlack) return {{reach.x, defensiveY}, maxSpeed};
+  return {reach, maxSpeed};
 }
 
 Vec2 StepTowards(Vec2 position, Vec2 target, float maxDistance) {
@@ -43,6 +47,17 @@ Vec2 StepTowards(Vec2 position, Vec2 target, float maxDistance) {
   const float distance = to.Length();
   if (distance <= maxDistance || distance <= 0) return target;
   return position + to * (maxDistance / distance);
+}
+
+bool StuckInDeviceHalf(RestWatch& w, Vec2 at, float dt, float centreY, float reach, float limit) {
+  if (at.y <= centreY || (at - w.anchor).Length() > reach) {
+    w = {at, 0};
+    return false;
+  }
+  w.seconds += dt;
+  if (w.seconds < limit) return false;
+  w = {at, 0};
+  return true;
 }
 
 float SideMargin(float width, float height, const FitSettings& s) {

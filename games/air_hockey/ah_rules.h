@@ -54,11 +54,26 @@ struct AiPlan {
   float speed = 0;
 };
 // Defends (puck below `puckDown`: the child's half) at `defensiveY` beside the
-// puck by `xOffset` at `speed` × `speedFactor`, else attacks the puck at full speed.
+// puck by `xOffset` at `speed` × `speedFactor`, else attacks the puck at full
+// speed; a puck further than kPinSlack behind its boundary's Up (at its back
+// wall) it guards against from `defensiveY` instead, rather than pin it there.
+inline constexpr float kPinSlack = 0.1f;
 AiPlan PlanAi(Vec2 puck, const AirHockey_Boundary& own, float puckDown, float defensiveY, float xOffset, float maxSpeed,
               float speedFactor);
 // A step from `position` towards `target`, at most `maxDistance` long, never past it.
 Vec2 StepTowards(Vec2 position, Vec2 target, float maxDistance);
+
+// A puck the dog cannot strike (pinned in its corner, against its back wall)
+// would stop the match: once it has stayed within `reach` of one point for
+// `limit` seconds in the dog's half (y above `centreY`), the table's air blows
+// it back towards the middle. A puck in the child's half is the child's to play.
+struct RestWatch {
+  Vec2 anchor;
+  float seconds = 0;
+};
+inline constexpr float kRestReach = 0.3f, kRestLimit = 3, kNudgeSpeed = 3;
+bool StuckInDeviceHalf(RestWatch& watch, Vec2 at, float dt, float centreY = 0, float reach = kRestReach,
+                       float limit = kRestLimit);
 
 // The side margin (a fraction of the width) of the rink on a screen of this size.
 struct FitSettings {

@@ -39,10 +39,22 @@ struct AirHockeyPlay : AirHockeyWorld {
     const Vec2 p = At(*puck), m = At(*child);
     const Vec2 dir = (aim - p).Normalized();
     const Vec2 behind = p - dir * (s.malletRadius + s.puckRadius + 0.25f);
+    if (p.y < child->playerBoundary.Down) {  // at the back wall: pushed aside from level with it
+      const float side = m.x < p.x ? 1.0f : -1.0f;
+      const Vec2 level{p.x - side * (s.malletRadius + s.puckRadius + 0.05f), p.y};
+      return std::abs(m.x - level.x) > 0.15f ? level : p + Vec2{side * 1.2f, 0};
+    }
     if (m.y > p.y - 0.2f)  // on the wrong side: round the puck, well clear of it
       return {p.x + (m.x < p.x ? -1.0f : 1.0f) * 1.0f, p.y - 0.9f};
     if ((m - behind).Length() > 0.15f) return behind;
     return p + dir * 1.2f;
+  }
+  // A puck running along a side wall cannot be struck from behind: the bot
+  // lets it run down to the cut corner, which sends it back into the rink,
+  // and pushes it up the wall when it stops there.
+  bool OnASideWall() {
+    const RinkShape s = Shape();
+    return std::abs(At(*puck).x) > s.halfWidth - s.puckRadius - 0.25f;
   }
   // The goal's far side from the dog, or a bank off the wall away from it when the dog guards the middle.
   Vec2 Aim(int shot) {
@@ -64,14 +76,19 @@ TEST_F(AirHockeyPlay, ABotScoresFiveGoalsAndTheVictoryComesBeforeANewMatch) {
         if (!child->LockedFingerID) TakeMallet();
         const int goals = score->player1_Score + score->player2_ScoreCount;
         if (goals != lastGoals) shot += 1, lastGoals = goals;
-        if (!puck->gameObject().activeSelf() || At(*puck).y > 0.2f)
+        const bool slow = PuckBody().velocity().Length() < 0.5f;
+        if (!puck->gameObject().activeSelf() || At(*puck).y > -0.5f || (OnASideWall() && !slow))
           MoveFinger({At(*puck).x * 0.5f, -2.6f});  // wait at home
+        else if (OnASideWall())
+          MoveFinger(Strike({At(*puck).x, 3}));  // up along the wall
         else
           MoveFinger(Strike(Aim(shot)));
         return false;
       },
       600);
-  ASSERT_TRUE(won) << score->player1_Score << ":" << score->player2_ScoreCount;
+  ASSERT_TRUE(won) << score->player1_Score << ":" << score->player2_ScoreCount << " puck " << At(*puck).x << ","
+                   << At(*puck).y << " v " << PuckBody().velocity().Length() << " dog " << At(*device).x << ","
+                   << At(*device).y << " child " << At(*child).x << "," << At(*child).y;
   EXPECT_EQ(score->player1_Score, 5);
   EXPECT_LT(score->player2_ScoreCount, 5);
   Finger(kFinger, finger, TouchPhase::Ended);

@@ -108,7 +108,9 @@ TEST(AirHockeyRules, TheDeviceDefendsBesideThePuckAndAttacksItInItsOwnHalf) {
       {{1.9f, -2}, 0.2f, {2, 2.9f}, 4.2f},    // beside the puck, but never through the wall
       {{0.5f, 1}, 0.2f, {0.5f, 1}, 6},        // its own half: at the puck, full speed
       {{0.5f, 0.1f}, 0.2f, {0.5f, 0.4f}, 6},  // over the centre line: as near as it may go
-      {{-3, 5}, 0, {-2, 3.3f}, 6},            // behind its own mallet area: clamped
+      {{-3, 5}, 0, {-2, 2.9f}, 6},            // it would pin it in its corner: it guards instead
+      {{2.3f, 2}, 0, {2, 2}, 6},              // along a side wall: struck
+      {{1, 3.38f}, 0, {1, 3.3f}, 6},          // just beyond its reach: still struck
   };
   for (const Case& c : cases) {
     const AiPlan plan = PlanAi(c.puck, kAiHalf, 0, 2.9f, c.offset, 6, 0.7f);
@@ -128,6 +130,32 @@ TEST(AirHockeyRules, TheDeviceStepsStraightAndNeverOvershoots) {
     const Vec2 got = StepTowards(c.from, c.to, c.reach);
     EXPECT_NEAR(got.x, c.at.x, 1e-5f);
     EXPECT_NEAR(got.y, c.at.y, 1e-5f);
+  }
+}
+
+TEST(AirHockeyRules, APuckResting3sWhereOnlyTheDogCanReachItIsBlownBackIntoPlay) {
+  struct Step {
+    Vec2 at;
+    float seconds;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    bool blown;
+  } cases[] = {
+      {"pinned in the dog's corner", {{{2.4f, 3.4f}, 3.1f}}, true},
+      {"jiggling in place", {{{2.4f, 3.4f}, 1.5f}, {{2.3f, 3.3f}, 1.6f}}, true},
+      {"resting 2.9 s", {{{2.4f, 3.4f}, 2.9f}}, false},
+      {"moving on now and then", {{{2.4f, 3.4f}, 2}, {{1.0f, 2.0f}, 2}}, false},
+      {"waiting for the child to serve", {{{0, -1.4f}, 10}}, false},
+      {"back from the child's half", {{{0, -1}, 2}, {{0, 1}, 2}}, false},
+  };
+  for (const Case& c : cases) {
+    RestWatch watch;
+    bool blown = false;
+    for (const Step& s : c.steps)
+      for (float t = 0; t < s.seconds - 1e-4f; t += 0.02f) blown = StuckInDeviceHalf(watch, s.at, 0.02f) || blown;
+    EXPECT_EQ(blown, c.blown) << c.what;
   }
 }
 
