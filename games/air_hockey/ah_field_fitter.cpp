@@ -1,6 +1,9 @@
 #include "games/air_hockey/ah_field_fitter.h"
 
+#include <algorithm>
+
 #include "platform/render/camera.h"
+#include "platform/ui/graphic.h"
 
 namespace cloudhop {
 
@@ -57,6 +60,15 @@ void AirHockey_FieldFitter::FitRect() {
   if (auto* rect = engine::AsRectTransform(&transform())) {
     rect->SetAnchors({margin, rect->anchorMin().y}, {1 - margin, rect->anchorMax().y});
     rect->SetSizeDelta({0, rect->sizeDelta().y});
+  }
+  if (auto* frame = rim ? engine::AsRectTransform(&rim->transform()) : nullptr; frame && screen.x > 0) {
+    // Canvas units across the screen: the 1080 x 1920 reference, expanded to the screen's shape.
+    const float canvasWidth = screen.x / std::min(screen.x / 1080, screen.y / 1920);
+    const float side = std::clamp(margin * canvasWidth - 6, 0.0f, rimWidth);
+    frame->SetAnchoredPosition({0, 0});
+    frame->SetSizeDelta({2 * side, 2 * side});
+    // The picture's rim is `rimWidth` border pixels wide: drawn smaller, it stays a rim.
+    if (auto* image = rim->GetComponent<engine::Image>()) image->borderScale = side / rimWidth;
   }
   if (!rink) return;
   // The rink spans the screen's width less the margins, in the camera's world units.

@@ -46,6 +46,11 @@ struct AirHockey_FieldFitterSettings {
   float _minAspectRatio = 1.25f, _maxAspectRatio = 2;
   float _minMargin = 0.02f, _maxMargin = 0.18f;
   engine::Handle<AirHockey_Rink> rink;  // laid out to the fitted width
+  // The rim drawn around the rink, outside it (a sliced picture whose rim is
+  // `rimWidth` border pixels): as wide as `rimWidth` canvas units where the
+  // side margins leave room, narrower on the tallest screens.
+  engine::Handle<engine::GameObject> rim;
+  float rimWidth = 40;
 };
 
 class AirHockey_FieldFitter : public engine::Behaviour, public AirHockey_FieldFitterSettings {

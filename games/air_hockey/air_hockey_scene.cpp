@@ -299,6 +299,7 @@ GameObject* Mallet(engine::Engine& e, const std::string& name, float y, std::sha
 
 struct RinkUi {
   GameObject* rect = nullptr;
+  GameObject* rim = nullptr;
   engine::Text* childScore = nullptr;
   engine::Text* aiScore = nullptr;
 };
@@ -306,9 +307,9 @@ struct RinkUi {
 RinkUi BuildRinkUi(GameObject* canvas, const Art& art) {
   RinkUi r;
   r.rect = Stretched("Rink", canvas, {0.1f, kRinkAnchorY}, {0.9f, 1 - kRinkAnchorY});
-  Sliced(Stretched("Table", r.rect, {0, 0}, {1, 1}, {-kRimWidth, -kRimWidth}, {-kRimWidth, -kRimWidth}), art.table, 64,
-         1);
-  const float mouth = kShape.goalFraction;
+  r.rim = Stretched("Table", r.rect, {0, 0}, {1, 1}, {-kRimWidth, -kRimWidth}, {-kRimWidth, -kRimWidth});
+  Sliced(r.rim, art.table, 64, 1);
+  const float mouth = kShape.goalFraction / 2;  // either side of the middle
   for (float end : {0.0f, 1.0f}) {
     GameObject* crease =
         Placed(end > 0 ? "CreaseTop" : "CreaseBottom", r.rect, {0.5f, end}, {0, end > 0 ? -90.0f : 90.0f}, {360, 180});
@@ -414,7 +415,8 @@ void BuildAirHockeyScene(engine::Engine& e, const MinigameRow& row) {
   GameObject* effects = &RootCanvas(e, "Effects", kEffectsOrder)->gameObject();
 
   AirHockey_Rink* rink = BuildRinkWorld(e);
-  ui.rect->AddComponent<AirHockey_FieldFitter>(AirHockey_FieldFitterSettings{.rink = rink});
+  ui.rect->AddComponent<AirHockey_FieldFitter>(
+      AirHockey_FieldFitterSettings{.rink = rink, .rim = ui.rim, .rimWidth = kRimWidth});
   GameObject* defensive = WorldObject(e, "AI_Defensive_Position", {0, kDefensiveY});
 
   auto* controller = e.CreateObject("PlayerController")->AddComponent<AirHockey_PlayerController>();

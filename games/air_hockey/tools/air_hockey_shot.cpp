@@ -21,11 +21,15 @@ using cloudhop::AirHockey_GameManager;
 
 engine::Vec2 Screen(engine::Vec2 world) { return engine::Camera::main()->WorldToScreenPoint({world.x, world.y, 0}); }
 
-// The puck sent into a goal: up into the dog's goal when the child scores.
+// The mallets stepped aside and the puck sent into a goal: up into the dog's goal when the child scores.
 void Goal(cloudhop::minigame::ShotWorld& shot, AirHockey_GameManager& m, bool childScores) {
   cloudhop::AirHockey_Puck* puck = m.puck.get();
-  if (!puck || !puck->rb) return;
-  puck->rb->SetPose({0.9f, childScores ? 2.6f : -2.6f}, 0);
+  if (!puck || !puck->rb || !m.player_1 || !m.player_2) return;
+  if (auto* dog = m.player_2->GetComponent<cloudhop::AirHockey_AiScript>()) dog->canControl = false;
+  for (engine::GameObject* mallet : {m.player_1.get(), m.player_2.get()})
+    if (auto* body = mallet->GetComponent<engine::Rigidbody2D>())
+      body->SetPose({-1.5f, body->position().y > 0 ? 2.0f : -2.0f}, 0);
+  puck->rb->SetPose({0.3f, childScores ? 2.0f : -2.0f}, 0);
   puck->rb->SetVelocity({0, childScores ? 9.0f : -9.0f});
   shot.Seconds(0.5f);
 }
