@@ -103,18 +103,11 @@ Art LoadArt() {
   return a;
 }
 
+// Stars from a small circle.
 ParticleLook Stars(int count, engine::MinMax speed, engine::MinMax size) {
-  return {.pictures = {"fx/star", "fx/spark"},
-          .burst = count,
-          .lifetime = {0.5f, 1.0f},
-          .speed = speed,
-          .size = size,
-          .spin = {-200, 200},
-          .color = {kSun, Color::White()},
-          .gravity = 300,
-          .shape = engine::EmitterShape::Circle,
-          .radius = 30,
-          .playOnEnable = true};
+  ParticleLook look = StarBurst(count, speed, size);
+  look.radius = 30;
+  return look;
 }
 
 // A burst on the effects canvas, played again at a screen point each time.
@@ -337,24 +330,6 @@ engine::Animator* Banner(GameObject* canvas, const std::string& name, std::share
   return o->AddComponent<engine::Animator>(engine::AnimatorSettings{.controller = art.banner});
 }
 
-GameObject* Confetti(GameObject* effects) {
-  GameObject* o = Stretched("Confetti", effects);
-  for (float side : {-1.0f, 1.0f}) {
-    GameObject* popper = Placed(side < 0 ? "Left" : "Right", o, {0.5f, 0}, {side * 420, 100}, {10, 10});
-    ParticleLook look = Stars(18, {1500, 2300}, {34, 60});
-    look.pictures = {std::begin(kConfettiPictures), std::end(kConfettiPictures)};
-    look.color = {};
-    look.lifetime = {2.4f, 3.2f};
-    look.spin = {-400, 400};
-    look.gravity = 900;
-    look.shape = engine::EmitterShape::Cone;
-    look.angle = 18;
-    AddParticles(popper, "Pieces", look, kEffectsOrder)->transform().SetLocalRotation(side * 22);  // inwards
-  }
-  o->SetActive(false);
-  return o;
-}
-
 engine::CanvasGroup* EndPanel(GameObject* canvas, const std::string& name, std::shared_ptr<Texture> picture,
                               std::vector<engine::AudioClipPtr> sounds, GameObject* confetti) {
   GameObject* o = Stretched(name, canvas);
@@ -468,7 +443,7 @@ void BuildAirHockeyScene(engine::Engine& e, const MinigameRow& row) {
   touchFeel->sparks = Burst(effects, "TapSparks", sparks);
   touchFeel->pick = art->pick;
 
-  GameObject* confetti = Confetti(effects);
+  GameObject* confetti = ConfettiPoppers(effects, kEffectsOrder);
   AirHockey_GameManagerSettings s;
   s._startGameClip = art->start;
   s._buttonSound = art->click;

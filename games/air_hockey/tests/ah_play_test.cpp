@@ -123,37 +123,10 @@ TEST_F(AirHockeyPlay, WhenTheChildOnlyServesTheDogWins) {
   EXPECT_FALSE(manager->_celebrationVictoryCanvasGroup->gameObject().activeSelf());
 }
 
-// Four fingers landing, sliding and lifting at random over the whole screen.
-void Storm(AirHockeyWorld& w, engine::RandomSource& random, int frames, int backAt) {
-  Vec2 at[4];
-  bool down[4] = {};
-  for (int f = 0; f < frames; ++f) {
-    if (f == backAt) w.PressBack();
-    for (int finger = 0; finger < 4; ++finger) {
-      const float roll = random.Value();
-      if (!down[finger] && roll < 0.3f) {
-        at[finger] = {random.Range(0.0f, 1080.0f), random.Range(0.0f, 1920.0f)};
-        w.input.InjectTouch(finger, at[finger], TouchPhase::Began);
-        down[finger] = true;
-      } else if (down[finger] && roll < 0.1f) {
-        w.input.InjectTouch(finger, at[finger], roll < 0.02f ? TouchPhase::Canceled : TouchPhase::Ended);
-        down[finger] = false;
-      } else if (down[finger]) {
-        at[finger] += Vec2{random.Range(-120.0f, 120.0f), random.Range(-120.0f, 120.0f)};
-        w.input.InjectTouch(finger, at[finger], TouchPhase::Moved);
-      }
-    }
-    w.Frames(1);
-  }
-  for (int finger = 0; finger < 4; ++finger)
-    if (down[finger]) w.input.InjectTouch(finger, at[finger], TouchPhase::Ended);
-  w.Frames(2);
-}
-
 TEST_F(AirHockeyPlay, AStormOfFingersLeavesEveryPieceOnTheRinkAndTheMalletsFree) {
   Open();
   engine::RandomSource random(25);
-  Storm(*this, random, 1200, -1);
+  FingerStorm(random, 1200, -1);
   ASSERT_EQ(menuLoads, 0);
   Find();
   EXPECT_FALSE(child->LockedFingerID.has_value()) << "every finger lifted";
@@ -178,7 +151,7 @@ TEST_P(AirHockeyStorm, BackInAStormGoesHomeOnceAndLeavesOneFinger) {
   const uint64_t seed = GetParam();
   Open(seed % 2 == 0, seed);
   engine::RandomSource random(seed);
-  Storm(*this, random, 500, random.Range(0, 400));
+  FingerStorm(random, 500, random.Range(0, 400));
   EXPECT_EQ(menuLoads, 1);
   EXPECT_FALSE(engine::Input::multiTouchEnabled());
 }
