@@ -1,5 +1,5 @@
 // Air hockey during a rally: the puck served hard and kept in play (a fresh
-// serve whenever it slows or a goal is scored), the dog playing, the child's
+// serve whenever it slows or a goal is scored, and no match ever ends), the dog playing, the child's
 // mallet driven by a finger that follows the puck. A frame of physics and
 // logic without a renderer, and a whole 1080 x 1920 frame drawn headless.
 #include <benchmark/benchmark.h>
@@ -32,6 +32,7 @@ struct Rally {
   AirHockey_GameManager* manager = nullptr;
   engine::Rigidbody2D* puck = nullptr;
   cloudhop::AirHockey_PlayerMovement* child = nullptr;
+  cloudhop::AirHockey_Score* score = nullptr;
   int serves = 0;
 
   explicit Rally(bool draw) {
@@ -51,6 +52,7 @@ struct Rally {
     manager = AirHockey_GameManager::Instance();
     puck = manager->puck->rb;
     child = manager->player_1->GetComponent<cloudhop::AirHockey_PlayerMovement>();
+    score = e->FindObjectOfType<cloudhop::AirHockey_Score>();
     child->LockedFingerID = 9;  // a finger holds the mallet
   }
   ~Rally() {
@@ -61,6 +63,7 @@ struct Rally {
   }
   // Keeps the rally going: no goal ends it, a slow puck is served again.
   void Keep() {
+    score->player1_Score = score->player2_ScoreCount = 0;  // no match ends
     if (cloudhop::AirHockey_Puck::WasGoal || !manager->puck->gameObject().activeSelf()) {
       manager->puck->gameObject().SetActive(true);
       cloudhop::AirHockey_Puck::WasGoal = false;
