@@ -3,6 +3,7 @@
 // kinds. A row without a builder opens the shell's placeholder until its game
 // is written; a written game gives its own row (scene, tune and builder).
 #include "app/run_services.h"
+#include "games/air_hockey/air_hockey_scene.h"
 #include "games/cut_the_fruits/cut_the_fruits_scene.h"
 #include "games/find_in_image/find_in_image_scene.h"
 #include "games/labyrinth/labyrinth_scene.h"
@@ -31,7 +32,7 @@ inline constexpr MinigameRow kMinigames[] = {
     kFindInImageRow,
     kMatchObjectsRow,
     kLaneChangeRow,
-    {"AirHockey", "AirHockey", "MENU_GAME_AIR_HOCKEY", "sounds/music/air_hockey"},
+    kAirHockeyRow,
     kMatch3Row,
     kPianoRow,
     kCutTheFruitsRow,

@@ -1,8 +1,12 @@
 #include "services/celebration/celebration_effects.h"
 
+#include <iterator>
+
 #include "platform/render/texture.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "services/behaviours/palette.h"
+#include "services/behaviours/scene_kit.h"
 
 namespace cloudhop {
 namespace {
@@ -89,6 +93,39 @@ void GlowBehind::LateUpdate() {
   if (!glow || !picture) return;
   glow->color.a = (picture->enabled() ? picture->color.a : 0) * alphaScale_;
   transform().SetLocalRotation(transform().localRotation() + degreesPerSecond_ * engine::Time::deltaTime());
+}
+
+ParticleLook StarBurst(int count, engine::MinMax speed, engine::MinMax size) {
+  return {.pictures = {"fx/star", "fx/spark"},
+          .burst = count,
+          .lifetime = {0.5f, 1.0f},
+          .speed = speed,
+          .size = size,
+          .spin = {-200, 200},
+          .color = {palette::kSun, engine::Color::White()},
+          .gravity = 300,
+          .shape = engine::EmitterShape::Circle,
+          .radius = 60,
+          .playOnEnable = true};
+}
+
+engine::GameObject* ConfettiPoppers(engine::GameObject* parent, int canvasOrder) {
+  engine::GameObject* o = kit::Stretched("Confetti", parent);
+  for (float side : {-1.0f, 1.0f}) {
+    engine::GameObject* popper = kit::Placed(side < 0 ? "Left" : "Right", o, {0.5f, 0}, {side * 420, 100}, {10, 10});
+    ParticleLook look = StarBurst(18, {1500, 2300}, {34, 60});
+    look.pictures = {std::begin(kit::kConfettiPictures), std::end(kit::kConfettiPictures)};
+    look.color = {};
+    look.lifetime = {2.4f, 3.2f};
+    look.spin = {-400, 400};
+    look.gravity = 900;
+    look.shape = engine::EmitterShape::Cone;
+    look.radius = 30;
+    look.angle = 18;
+    AddParticles(popper, "Pieces", look, canvasOrder)->transform().SetLocalRotation(side * 22);  // inwards
+  }
+  o->SetActive(false);
+  return o;
 }
 
 }  // namespace cloudhop

@@ -44,6 +44,13 @@ engine::ParticleSystem* AddParticles(engine::GameObject* parent, std::string nam
                                      int canvasOrder);
 void PlayWithChildren(engine::ParticleSystem& root);
 
+// Sun stars and white sparks bursting out of a small circle, each time their object is shown.
+ParticleLook StarBurst(int count, engine::MinMax speed, engine::MinMax size);
+// "Confetti" over `parent` (a full-screen rectangle): two poppers at its
+// bottom corners that throw confetti of every colour up and inwards each
+// time it is shown. Built hidden.
+engine::GameObject* ConfettiPoppers(engine::GameObject* parent, int canvasOrder);
+
 // Keeps an effect's gravity in canvas units per second² as the canvas scales.
 class CanvasGravity : public engine::Behaviour {
  public:

@@ -97,6 +97,37 @@ class MinigameWorld {
     if (storm.Range(0, backOdds) == 0) PressBack();
   }
 
+  // Four fingers landing, sliding and lifting (now and then cancelled) at
+  // random over the whole screen, a step a frame for `frames` frames, with
+  // the back key pressed at frame `backAt` (never when negative). Every finger
+  // is lifted at the end.
+  void FingerStorm(engine::RandomSource& random, int frames, int backAt) {
+    engine::Vec2 at[4];
+    bool down[4] = {};
+    for (int f = 0; f < frames; ++f) {
+      if (f == backAt) PressBack();
+      for (int finger = 0; finger < 4; ++finger) {
+        const float roll = random.Value();
+        if (!down[finger] && roll < 0.3f) {
+          at[finger] = {random.Range(0.0f, 1080.0f), random.Range(0.0f, 1920.0f)};
+          input.InjectTouch(finger, at[finger], engine::TouchPhase::Began);
+          down[finger] = true;
+        } else if (down[finger] && roll < 0.1f) {
+          input.InjectTouch(finger, at[finger],
+                            roll < 0.02f ? engine::TouchPhase::Canceled : engine::TouchPhase::Ended);
+          down[finger] = false;
+        } else if (down[finger]) {
+          at[finger] += engine::Vec2{random.Range(-120.0f, 120.0f), random.Range(-120.0f, 120.0f)};
+          input.InjectTouch(finger, at[finger], engine::TouchPhase::Moved);
+        }
+      }
+      Frames(1);
+    }
+    for (int finger = 0; finger < 4; ++finger)
+      if (down[finger]) input.InjectTouch(finger, at[finger], engine::TouchPhase::Ended);
+    Frames(2);
+  }
+
   // Sounds started with this clip on the audio service and not yet ended.
   int Playing(const engine::AudioClipPtr& clip) const {
     int n = 0;

@@ -13,6 +13,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/resources/resources.h"
 #include "services/celebration/celebration_content.h"
+#include "services/celebration/celebration_effects.h"
 #include "services/celebration/tests/celebration_test_util.h"
 #include "services/texts/game_texts_container.h"
 
@@ -169,6 +170,27 @@ TEST_F(ShippedContent, RoundCompleteEffectsAndBurstsUseShippedPictures) {
   EXPECT_GT(manager->burstPool().at(0)->particleCount(), 0);
   EXPECT_GT(manager->secondaryBurstPool().at(0)->particleCount(), 0);
   ExpectShippedPicturesAndTexts(manager->gameObject(), "particles layer");
+}
+
+TEST_F(ShippedContent, ConfettiPoppersThrowShippedConfettiFromBothCornersEachTimeShown) {
+  engine::GameObject* screen = FullScreen("Screen", Canvas("Effects", 12));
+  engine::GameObject* confetti = ConfettiPoppers(screen, 12);
+  Step();
+  EXPECT_FALSE(confetti->activeSelf()) << "built hidden";
+  for (int show = 0; show < 2; ++show) {
+    confetti->SetActive(false);
+    confetti->SetActive(true);
+    Step(Frames(0.3));
+    for (const char* corner : {"Left", "Right"}) {
+      auto* pieces = confetti->transform().Find(corner)->gameObject().GetComponentInChildren<engine::ParticleSystem>();
+      ASSERT_NE(pieces, nullptr) << corner;
+      EXPECT_GT(pieces->particleCount(), 0) << corner << ", show " << show;
+    }
+  }
+  for (engine::ParticleSystem* ps : confetti->GetComponentsInChildren<engine::ParticleSystem>(true)) {
+    ASSERT_TRUE(ps->settings.texture);
+    EXPECT_FALSE(ps->settings.texture->isPlaceholder()) << ps->gameObject().name();
+  }
 }
 
 TEST_F(ShippedContent, TutorialPanelShowsItsTextsAndItsPlayButtonCloses) {
