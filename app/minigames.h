@@ -21,6 +21,8 @@
 
 namespace cloudhop {
 
+// One row a line, in the menu's order.
+// clang-format off
 inline constexpr MinigameRow kMinigames[] = {
     kPlaneOperationsRow,
     {"Paint", "PaintGame", "MENU_GAME_PAINT", "sounds/music/paint"},
@@ -37,6 +39,7 @@ inline constexpr MinigameRow kMinigames[] = {
     kPianoRow,
     kCutTheFruitsRow,
 };
+// clang-format on
 
 // Links the minigames to the shell, installs the table, and registers the
 // menu and every row's scene with the run-long objects in front (a row
