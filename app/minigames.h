@@ -8,6 +8,7 @@
 #include "games/match3/match3_scene.h"
 #include "games/match_objects/match_objects_scene.h"
 #include "games/pairs_of_cards/pairs_of_cards_scene.h"
+#include "games/paint/paint_scene.h"
 #include "games/piano/piano_scene.h"
 #include "games/puzzles/puzzles_scene.h"
 #include "games/wooden_blocks/wooden_blocks_scene.h"
@@ -18,7 +19,7 @@ namespace cloudhop {
 
 inline constexpr MinigameRow kMinigames[] = {
     {"PlaneOperation", "PlaneOperations", "MENU_GAME_PLANE_OPERATION", "sounds/music/plane"},
-    {"Paint", "PaintGame", "MENU_GAME_PAINT", "sounds/music/paint"},
+    kPaintRow,
     kPairsOfCardsRow,
     kPuzzlesRow,
     kWoodenBlocksRow,
