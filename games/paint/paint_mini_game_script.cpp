@@ -246,14 +246,20 @@ void PaintMiniGameScript::ChangeBrush(int type) {
 void PaintMiniGameScript::SetBrushSize(float size) {
   Play(buttonSound);
   BrushSize = size;
-  if (brushSizePanel) brushSizePanel->SetTrigger("disable");
-  isBrushSetPanelOpen = false;
+  SizePanelOpen(false);
 }
 
 void PaintMiniGameScript::ChangeSetBrushPanelStatus() {
   Play(buttonSound);
-  if (brushSizePanel) brushSizePanel->SetTrigger(isBrushSetPanelOpen ? "disable" : "spawn");
-  isBrushSetPanelOpen = !isBrushSetPanelOpen;
+  SizePanelOpen(!isBrushSetPanelOpen);
+}
+
+void PaintMiniGameScript::SizePanelOpen(bool open) {
+  isBrushSetPanelOpen = open;
+  if (!brushSizePanel) return;
+  brushSizePanel->SetTrigger(open ? "spawn" : "disable");
+  // Shrunk to nothing it still covers the palette: it takes touches only while open.
+  if (auto* group = brushSizePanel->GetComponent<engine::CanvasGroup>()) group->blocksRaycasts = open;
 }
 
 void PaintMiniGameScript::OpenParticlesMenu() {

@@ -352,6 +352,7 @@ Easel MakeEasel(GameObject* canvas, const Art& art, Manager manager) {
     dot->AddComponent<Squash>();
   }
   sizes->transform().SetLocalScale({0, 0, 1});
+  sizes->AddComponent<engine::CanvasGroup>(1.0f, true, false);
   s.sizePanel = sizes->AddComponent<engine::Animator>(engine::AnimatorSettings{.controller = PanelAnimator()});
   return s;
 }

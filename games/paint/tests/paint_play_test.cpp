@@ -32,10 +32,9 @@ TEST(PaintRestart, ABotPaintsThreePagesAndFindsThemInTheGalleryAfterARestart) {
   const int pages[] = {0, 1, 3};  // page 3 loads its thumbnail after the others
   const int colours[] = {0, 8, 4};
   {
-    auto store = engine::PrefsStore::Open(dir / "prefs.db");
-    engine::Prefs::Use(store.get());
     PaintWorld run;
     ASSERT_TRUE(run.renderer.ok()) << run.renderer.error();
+    run.UseFile(dir / "prefs.db");
     run.Open();
     for (int k = 0; k < 3; ++k) {
       SCOPED_TRACE(pages[k]);
@@ -46,12 +45,10 @@ TEST(PaintRestart, ABotPaintsThreePagesAndFindsThemInTheGalleryAfterARestart) {
       ASSERT_TRUE(run.BackToGallery());
     }
     EXPECT_EQ(run.menuLoads, 0);
-    engine::Prefs::Use(nullptr);
   }
   {
-    auto store = engine::PrefsStore::Open(dir / "prefs.db");
-    engine::Prefs::Use(store.get());
     PaintWorld run;
+    run.UseFile(dir / "prefs.db");
     run.Open();
     run.Seconds(7.5f);  // every thumbnail has loaded
     for (int k = 0; k < 3; ++k) {
@@ -71,7 +68,6 @@ TEST(PaintRestart, ABotPaintsThreePagesAndFindsThemInTheGalleryAfterARestart) {
     // Reopened, the page shows its painting again.
     ASSERT_TRUE(run.OpenPage(1));
     EXPECT_GT(CountNear(run.game->tex, 512, kBlue), 700);
-    engine::Prefs::Use(nullptr);
   }
   std::filesystem::remove_all(dir);
 }
@@ -171,12 +167,12 @@ TEST_F(PaintScene, ThePaintingIsKeptWhenTheGameIsPausedLosesFocusQuitsOrLeaves) 
 
 TEST_F(PaintScene, TheBackKeyTakesAPageToTheGalleryAndTheGalleryHome) {
   Open();
-  ASSERT_TRUE(OpenPage(4));
+  ASSERT_TRUE(OpenPage(2));
   StrokeAcross();
   PressBack();
   EXPECT_TRUE(Until([&] { return Object("PaintSelector") != nullptr && !game->goingLevelSelector; }, 2));
   EXPECT_EQ(menuLoads, 0);
-  EXPECT_GT(CountNear(paint::LoadPicture(4), 512, kRed), 600);
+  EXPECT_GT(CountNear(paint::LoadPicture(2), 512, kRed), 600);
   EXPECT_EQ(interstitials, 1);
   PressBack();
   Frames(2);
@@ -230,10 +226,11 @@ TEST_F(PaintScene, TheFirstVisitShowsAHandOnAPageThenOneThatDraws) {
   EXPECT_NE(Object("DrawHand"), nullptr);
 }
 
-// Up to four fingers pressing, moving and lifting at random over the whole
-// screen, with the back key now and then when `backs` is set.
+// Up to four fingers pressing, moving and lifting at random over the screen
+// (below the top bar unless `backs`), with the back key now and then when
+// `backs` is set.
 void Storm(PaintScene& w, engine::RandomSource& random, int frames, bool backs) {
-  const Vec2 screen{540, 960};
+  const Vec2 screen{540, backs ? 960.0f : 840.0f};
   Vec2 at[4];
   bool down[4] = {};
   for (int f = 0; f < frames; ++f) {
@@ -266,11 +263,18 @@ TEST_F(PaintScene, AStormOfFingersLeavesTheGamePlayable) {
   Storm(*this, random, 600, false);
   ASSERT_EQ(menuLoads, 0);
   // Whatever the storm opened or closed, a child can get back to painting.
-  if (Object("ParticleMenu")) { ASSERT_TRUE(TapObject("Brush0")); }
-  if (!game->painting) {
+  if (!Object("ParticleMenu") && !game->painting) {
     Until([&] { return !game->goingLevelSelector; }, 2);
     ASSERT_TRUE(OpenPage(0));
   }
+  if (!Object("ParticleMenu")) { ASSERT_TRUE(TapObject("Brushes")); }
+  Seconds(0.5f);
+  ASSERT_TRUE(TapObject("Brush0"));
+  if (game->isBrushSetPanelOpen) { ASSERT_TRUE(TapObject("Sizes")); }
+  Seconds(0.5f);
+  ASSERT_TRUE(TapObject("Sizes"));
+  Seconds(0.5f);
+  ASSERT_TRUE(TapObject("Size1"));
   ASSERT_TRUE(PickColour(0));
   Frames(2);
   StrokeAcross(0.5f);

@@ -3,6 +3,7 @@
 // the brushes really paint into the painting.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "games/paint/paint_mini_game_script.h"
@@ -21,6 +22,12 @@ struct PaintWorld : MinigameWorld {
   PaintMiniGameScript* game = nullptr;
   int interstitials = 0;
 
+  // Keeps the preferences in a file from now on (a restart opens it again).
+  void UseFile(const std::filesystem::path& file) {
+    engine::Prefs::Use(nullptr);
+    world.prefs = engine::PrefsStore::Open(file);
+    engine::Prefs::Use(world.prefs.get());
+  }
   void Open(bool hintSeen = true) {
     minigame::Shell().showInterstitial = [this] { ++interstitials; };
     engine::Prefs::SetInt(kPaintHintKey, hintSeen ? 1 : 0);
