@@ -1,5 +1,6 @@
 #include "games/paint/pp_brushes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -38,6 +39,20 @@ GameObject* Emitter(GameObject* parent, const char* name, const ParticleSettings
   return o;
 }
 
+// A round dab, white to its very edge so that its soft rim blends into the
+// paint below and never darkens it (a picture whose clear pixels are black
+// would leave a dark ring round every dab).
+std::shared_ptr<engine::Texture> SoftDot() {
+  constexpr int kSide = 64;
+  engine::Pixels p{kSide, kSide, std::vector<uint8_t>(kSide * kSide * 4, 255)};
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const float d = std::hypot(x + 0.5f - kSide / 2.0f, y + 0.5f - kSide / 2.0f) / (kSide / 2.0f);
+      p.rgba[(size_t(y) * kSide + size_t(x)) * 4 + 3] = uint8_t(255 * std::clamp((1 - d) * 6, 0.0f, 1.0f));
+    }
+  return engine::Texture::FromPixels(p, "paint/soft_dot");
+}
+
 // The rainbow brush walks round the colour wheel as it paints.
 class RainbowCycle : public engine::Behaviour {
  protected:
@@ -58,14 +73,14 @@ class RainbowCycle : public engine::Behaviour {
 }  // namespace
 
 std::vector<engine::Prefab> BrushTemplates() {
-  auto dot = engine::Texture::Load("fx/dot");
+  auto dot = SoftDot();
   auto star = engine::Texture::Load("fx/star_white");
   auto heart = engine::Texture::Load("paint/heart_white");
   auto ring = engine::Texture::Load("paint/ring");
   std::vector<engine::Prefab> brushes;
   // 0: a round brush; its size is the brush's scale (the core and a soft edge).
   brushes.push_back([dot](GameObject* parent) {
-    GameObject* b = Emitter(parent, "Brush_Round", Dabs(dot, 3.2f, 30, 40, 0));
+    GameObject* b = Emitter(parent, "Brush_Round", Dabs(dot, 3.2f, 60, 40, 0));
     Emitter(b, "Edge", Dabs(dot, {1.6f, 2.4f}, 40, 40, 0.9f));
     return b;
   });
@@ -85,7 +100,7 @@ std::vector<engine::Prefab> BrushTemplates() {
   });
   // 3: rainbow: its own colours, round the wheel.
   brushes.push_back([dot](GameObject* parent) {
-    GameObject* b = Emitter(parent, "Brush_Rainbow", Dabs(dot, 0.26f, 30, 40, 0));
+    GameObject* b = Emitter(parent, "Brush_Rainbow", Dabs(dot, 0.26f, 60, 40, 0));
     b->AddComponent<RainbowCycle>();
     return b;
   });
