@@ -70,7 +70,8 @@ void PaintMiniGameScript::Start() {
     if (GameObject* found = engine::Engine::Current().FindWithTag(kCarChasisTag))
       paintableSpriteRenderer = found->GetComponent<engine::Image>();
   if (plantillaImg) {
-    const engine::Vec2 size = engine::Vec2{kit::Rt(&plantillaImg->gameObject()).rect().width, kit::Rt(&plantillaImg->gameObject()).rect().height};
+    const engine::Vec2 size = engine::Vec2{kit::Rt(&plantillaImg->gameObject()).rect().width,
+                                           kit::Rt(&plantillaImg->gameObject()).rect().height};
     if (size.x > 0) colorTextureScaleMultiplier = std::max(size.y / size.x, 1.0f);
   }
   SetShown(gameCanvas, false);
@@ -169,7 +170,8 @@ void PaintMiniGameScript::NewTrail(engine::Vec3 at) {
     if (how != paint::PP_Colouring::OverLifetime && brush->transform().childCount() > 0)
       Colour(brush->transform().GetChild(0)->gameObject().GetComponent<engine::ParticleSystem>(), color, how);
   }
-  if (how == paint::PP_Colouring::StartColourAndSize) brush->transform().SetLocalScale({BrushSize, BrushSize, BrushSize});
+  if (how == paint::PP_Colouring::StartColourAndSize)
+    brush->transform().SetLocalScale({BrushSize, BrushSize, BrushSize});
   lastTrail = brush;
   ++brushCounter;
 }

@@ -30,14 +30,14 @@ inline constexpr const char* kCarChasisTag = "CarChasis";
 inline constexpr const char* kNotPaintableTag = "NotPaintable";
 
 struct PaintMiniGameScriptSettings {
-  std::shared_ptr<engine::RenderTarget> RTexture;  // the painting the brush camera draws into
-  engine::Handle<engine::GameObject> target;       // the drawing surface, parent of the brushes ("PaintTarget")
-  engine::Handle<engine::Image> paintableSpriteRenderer;           // shows the painting ("CarChasis")
-  std::vector<std::shared_ptr<engine::Texture>> spriteList;        // the outlines, in gallery order
-  engine::Handle<engine::Image> plantillaImg;                      // the outline over the painting
-  std::vector<engine::Prefab> instTrails;                          // the six brush templates
-  std::vector<engine::Color> coloresSelector;                      // the palette, in button order
-  uint32_t Drawing_Layers = 0;                                     // layers a touch paints on
+  std::shared_ptr<engine::RenderTarget> RTexture;         // the painting the brush camera draws into
+  engine::Handle<engine::GameObject> target;              // the drawing surface, parent of the brushes ("PaintTarget")
+  engine::Handle<engine::Image> paintableSpriteRenderer;  // shows the painting ("CarChasis")
+  std::vector<std::shared_ptr<engine::Texture>> spriteList;  // the outlines, in gallery order
+  engine::Handle<engine::Image> plantillaImg;                // the outline over the painting
+  std::vector<engine::Prefab> instTrails;                    // the six brush templates
+  std::vector<engine::Color> coloresSelector;                // the palette, in button order
+  uint32_t Drawing_Layers = 0;                               // layers a touch paints on
   engine::Handle<engine::GameObject> paintSelector, lienzo, gameCanvas, introCanvas;
   engine::Handle<engine::CanvasGroup> fadeCanvasGroup;
   engine::Handle<engine::ScrollRect> museoScrollRect;

@@ -43,8 +43,8 @@ constexpr float kPaletteTopY = 320, kPaletteRowGap = 160;
 constexpr float kThumb = 440, kThumbGap = 50;
 constexpr int kGalleryRows = 2;
 
-const char* const kPages[] = {"cat",    "dog",  "fish",    "butterfly", "car",   "house",    "flower", "unicorn",
-                              "turtle", "rocket", "tree", "penguin",   "frog",  "apple",    "dinosaur", "sailboat"};
+const char* const kPages[] = {"cat",    "dog",    "fish", "butterfly", "car",  "house", "flower",   "unicorn",
+                              "turtle", "rocket", "tree", "penguin",   "frog", "apple", "dinosaur", "sailboat"};
 const char* const kBrushIcons[paint::kBrushes] = {"paint/icon_brush",   "paint/icon_sparkles", "paint/icon_spray",
                                                   "paint/icon_rainbow", "paint/icon_hearts",   "paint/icon_bubbles"};
 const float kBrushSizes[] = {0.06f, 0.1f, 0.17f};
@@ -156,6 +156,13 @@ class Squash : public engine::Behaviour, public engine::IPointerDownHandler {
     transform().SetLocalScale({1, 1, 1});
     engine::tweens::PunchScale(transform(), {-0.12f, -0.12f, 0}, 0.25f, 5);
   }
+
+ protected:
+  // A page tapped open hides mid-squash: it comes back at its own size.
+  void OnDisable() override {
+    engine::tweens::Kill(gameObject());
+    transform().SetLocalScale({1, 1, 1});
+  }
 };
 
 // Opens the gallery as the scene starts: the wall glides in from the right.
@@ -183,7 +190,8 @@ std::shared_ptr<const engine::AnimatorController> SwatchAnimator() {
   c->AddBool("Selected");
   c->AddTransition({.from = "Idle", .to = "Selected", .conditions = {{"Selected", engine::ConditionMode::If}}});
   c->AddTransition({.from = "Deselected", .to = "Selected", .conditions = {{"Selected", engine::ConditionMode::If}}});
-  c->AddTransition({.from = "Selected", .to = "Deselected", .conditions = {{"Selected", engine::ConditionMode::IfNot}}});
+  c->AddTransition(
+      {.from = "Selected", .to = "Deselected", .conditions = {{"Selected", engine::ConditionMode::IfNot}}});
   c->SetDefaultState("Idle");
   return c;
 }
@@ -234,7 +242,8 @@ Gallery MakeGallery(GameObject* canvas, const Art& art, Manager manager) {
   g.scroll->movementType = engine::ScrollRect::Movement::Elastic;
   for (int i = 0; i < static_cast<int>(art.pages.size()); ++i) {
     const int column = i / kGalleryRows, row = i % kGalleryRows;
-    const Vec2 at{kThumbGap + column * (kThumb + kThumbGap) + kThumb / 2, -(kThumbGap + row * (kThumb + kThumbGap) + kThumb / 2)};
+    const Vec2 at{kThumbGap + column * (kThumb + kThumbGap) + kThumb / 2,
+                  -(kThumbGap + row * (kThumb + kThumbGap) + kThumb / 2)};
     GameObject* page = Placed("Page" + std::to_string(i), content, kTopLeft, at, {kThumb + 24, kThumb + 24});
     Sliced(page, art.panel, 40, 0.5f);
     GameObject* picture = Stretched("Painting", page, {0, 0}, {1, 1}, {18, 18}, {18, 18});
@@ -300,9 +309,7 @@ void PaletteRow(GameObject* parent, const Art& art, int first, int count, float 
 GameObject* ToolButton(GameObject* parent, const std::string& name, std::shared_ptr<Texture> icon, Vec2 at,
                        std::function<void()> onClick) {
   GameObject* o = Placed(name, parent, {0.5f, 0}, at, {kToolSide, kToolSide});
-  Picture(o, nullptr, Color::White())->raycastTarget = true;
-  Rt(o);  // the plate
-  o->GetComponent<engine::Image>()->SetTexture(Texture::Load("ui/panel"));
+  Picture(o, Texture::Load("ui/panel"))->raycastTarget = true;  // the plate
   Picture(Stretched("Icon", o, {0.14f, 0.14f}, {0.86f, 0.86f}), std::move(icon));
   o->AddComponent<engine::Button>()->onClick.Add(std::move(onClick));
   o->AddComponent<Squash>();
@@ -325,18 +332,18 @@ Easel MakeEasel(GameObject* canvas, const Art& art, Manager manager) {
 
   GameObject* tools = Stretched("Tools", s.layer);
   const float step = kToolSide + 70;
-  ToolButton(tools, "Gallery", art.gallery, {-1.5f * step, kToolsY}, Call(manager, &PaintMiniGameScript::PaintSelectorButtonClicked));
-  ToolButton(tools, "Brushes", art.brushMenu, {-0.5f * step, kToolsY}, Call(manager, &PaintMiniGameScript::OpenParticlesMenu));
-  ToolButton(tools, "Sizes", art.sizes, {0.5f * step, kToolsY}, Call(manager, &PaintMiniGameScript::ChangeSetBrushPanelStatus));
+  ToolButton(tools, "Gallery", art.gallery, {-1.5f * step, kToolsY},
+             Call(manager, &PaintMiniGameScript::PaintSelectorButtonClicked));
+  ToolButton(tools, "Brushes", art.brushMenu, {-0.5f * step, kToolsY},
+             Call(manager, &PaintMiniGameScript::OpenParticlesMenu));
+  ToolButton(tools, "Sizes", art.sizes, {0.5f * step, kToolsY},
+             Call(manager, &PaintMiniGameScript::ChangeSetBrushPanelStatus));
   ToolButton(tools, "Erase", art.erase, {1.5f * step, kToolsY}, Call(manager, &PaintMiniGameScript::ChangeDrawing));
 
   GameObject* palette = Stretched("Palette", s.layer);
   const int n = static_cast<int>(paint::Palette().size());
   PaletteRow(palette, art, 0, std::min(n, kSwatchesPerRow), kPaletteTopY);
   PaletteRow(palette, art, kSwatchesPerRow, n - kSwatchesPerRow, kPaletteTopY - kPaletteRowGap);
-  // Palette buttons pick the colour of their place among their siblings: one parent for all.
-  engine::Transform& second = palette->transform();
-  (void)second;
 
   // The sizes pop up over the palette: three dabs, small to large.
   GameObject* sizes = Placed("BrushSizePanel", s.layer, {0.5f, 0}, {0, kPaletteTopY - kPaletteRowGap / 2}, {760, 300});
@@ -373,7 +380,8 @@ GameObject* MakeParticleMenu(GameObject* canvas, const Art& art, Manager manager
   }
   // A tap on the dim beside the panel closes the menu too.
   if (auto* dim = menu.layer->transform().GetChild(0)) {
-    dim->gameObject().AddComponent<engine::Button>()->onClick.Add(Call(manager, &PaintMiniGameScript::CloseParticlesMenu));
+    dim->gameObject().AddComponent<engine::Button>()->onClick.Add(
+        Call(manager, &PaintMiniGameScript::CloseParticlesMenu));
   }
   menu.layer->SetActive(false);
   return menu.layer;

@@ -64,9 +64,8 @@ class RainbowCycle : public engine::Behaviour {
     const int sector = static_cast<int>(h) % 6;
     const float rgb[6][3] = {{1, x, 0}, {x, 1, 0}, {0, 1, x}, {0, x, 1}, {x, 0, 1}, {1, 0, x}};
     // Soft, not neon: each channel lifted towards white a little.
-    system->settings.startColor =
-        engine::MinMaxColor(engine::Color(0.2f + 0.8f * rgb[sector][0], 0.2f + 0.8f * rgb[sector][1],
-                                          0.2f + 0.8f * rgb[sector][2]));
+    system->settings.startColor = engine::MinMaxColor(
+        engine::Color(0.2f + 0.8f * rgb[sector][0], 0.2f + 0.8f * rgb[sector][1], 0.2f + 0.8f * rgb[sector][2]));
   }
 };
 

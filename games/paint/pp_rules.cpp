@@ -109,10 +109,9 @@ PP_Colouring BrushColouring(int brush) {
 const std::vector<engine::Color>& Palette() {
   using engine::Color;
   static const std::vector<Color> colours{
-      Color::Hex(0xE63946), Color::Hex(0xFF6B6B), Color::Hex(0xFF9F1C), Color::Hex(0xFFD23F),
-      Color::Hex(0x7CCB5B), Color::Hex(0x2E9E4F), Color::Hex(0x2EC4B6), Color::Hex(0x8FD3FF),
-      Color::Hex(0x3D8BFF), Color::Hex(0x9B6BFF), Color::Hex(0xFF8AD8), Color::Hex(0x9C6644),
-      Color::Hex(0x2B2D42), Color::Hex(0xFFFFFF),
+      Color::Hex(0xE63946), Color::Hex(0xFF6B6B), Color::Hex(0xFF9F1C), Color::Hex(0xFFD23F), Color::Hex(0x7CCB5B),
+      Color::Hex(0x2E9E4F), Color::Hex(0x2EC4B6), Color::Hex(0x8FD3FF), Color::Hex(0x3D8BFF), Color::Hex(0x9B6BFF),
+      Color::Hex(0xFF8AD8), Color::Hex(0x9C6644), Color::Hex(0x2B2D42), Color::Hex(0xFFFFFF),
   };
   return colours;
 }

@@ -59,7 +59,10 @@ constexpr int kPages = 4;
           px[0] = uint8_t(c.r * 255), px[1] = uint8_t(c.g * 255), px[2] = uint8_t(c.b * 255);
         }
       game->RTexture->Write(band);
-      if (k % 3 == 2) w.PressBack(); else game->PaintSelectorButtonClicked();
+      if (k % 3 == 2)
+        w.PressBack();
+      else
+        game->PaintSelectorButtonClicked();
       w.Until([&] { return !game->goingLevelSelector && !game->painting; }, 2);
     }
   }

@@ -143,8 +143,16 @@ TEST_F(PaintScene, ThePaintingIsKeptWhenTheGameIsPausedLosesFocusQuitsOrLeaves) 
   } cases[] = {
       {"paused", [](PaintScene& w) { w.e.SetApplicationPaused(true); }},
       {"focus lost", [](PaintScene& w) { w.e.SetApplicationFocus(false); }},
-      {"quit", [](PaintScene& w) { w.e.RequestQuit(); w.Frames(1); }},
-      {"home", [](PaintScene& w) { w.TapObject("Home"); w.Frames(2); }},
+      {"quit",
+       [](PaintScene& w) {
+         w.e.RequestQuit();
+         w.Frames(1);
+       }},
+      {"home",
+       [](PaintScene& w) {
+         w.TapObject("Home");
+         w.Frames(2);
+       }},
   };
   Open();
   int page = 0;
@@ -159,7 +167,9 @@ TEST_F(PaintScene, ThePaintingIsKeptWhenTheGameIsPausedLosesFocusQuitsOrLeaves) 
     e.SetApplicationPaused(false);
     e.SetApplicationFocus(true);
     game = PaintMiniGameScript::Instance();
-    if (game && game->painting) { ASSERT_TRUE(BackToGallery()); }
+    if (game && game->painting) {
+      ASSERT_TRUE(BackToGallery());
+    }
     ++page;
   }
   EXPECT_EQ(menuLoads, 1);
@@ -191,7 +201,8 @@ TEST_F(PaintScene, EveryControlAnswersATouch) {
       {"Sizes", [](PaintScene& w) { return w.game->isBrushSetPanelOpen; }},
       {"Size2", [](PaintScene& w) { return !w.game->isBrushSetPanelOpen && w.game->BrushSize > 0.15f; }},
       {"Brushes", [](PaintScene& w) { return !w.game->paintable && w.Object("ParticleMenu"); }},
-      {"Brush4", [](PaintScene& w) { return w.game->paintable && w.game->selectedBrush == 4 && !w.Object("ParticleMenu"); }},
+      {"Brush4",
+       [](PaintScene& w) { return w.game->paintable && w.game->selectedBrush == 4 && !w.Object("ParticleMenu"); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.control);
@@ -267,10 +278,14 @@ TEST_F(PaintScene, AStormOfFingersLeavesTheGamePlayable) {
     Until([&] { return !game->goingLevelSelector; }, 2);
     ASSERT_TRUE(OpenPage(0));
   }
-  if (!Object("ParticleMenu")) { ASSERT_TRUE(TapObject("Brushes")); }
+  if (!Object("ParticleMenu")) {
+    ASSERT_TRUE(TapObject("Brushes"));
+  }
   Seconds(0.5f);
   ASSERT_TRUE(TapObject("Brush0"));
-  if (game->isBrushSetPanelOpen) { ASSERT_TRUE(TapObject("Sizes")); }
+  if (game->isBrushSetPanelOpen) {
+    ASSERT_TRUE(TapObject("Sizes"));
+  }
   Seconds(0.5f);
   ASSERT_TRUE(TapObject("Sizes"));
   Seconds(0.5f);
@@ -294,7 +309,9 @@ TEST_P(PaintStorm, BackPressesInAStormGoHomeOnceAndKeepEveryPictureReadable) {
   EXPECT_LE(menuLoads, 1);
   for (int i = 0; i < 16; ++i) {
     const std::string stored = engine::Prefs::GetString(paint::PictureKey(i));
-    if (!stored.empty()) { EXPECT_TRUE(paint::HoldsPicture(stored)) << i; }
+    if (!stored.empty()) {
+      EXPECT_TRUE(paint::HoldsPicture(stored)) << i;
+    }
   }
 }
 

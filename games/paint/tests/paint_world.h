@@ -67,7 +67,8 @@ inline int CountNear(const engine::Pixels& p, int y, engine::Color c) {
   for (int x = 0; x < p.width; ++x) {
     const uint32_t px = p.At(x, y);
     const int r = int(px >> 24), g = int((px >> 16) & 0xFF), b = int((px >> 8) & 0xFF);
-    if (std::abs(r - int(c.r * 255)) < 24 && std::abs(g - int(c.g * 255)) < 24 && std::abs(b - int(c.b * 255)) < 24) ++n;
+    if (std::abs(r - int(c.r * 255)) < 24 && std::abs(g - int(c.g * 255)) < 24 && std::abs(b - int(c.b * 255)) < 24)
+      ++n;
   }
   return n;
 }

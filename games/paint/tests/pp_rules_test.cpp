@@ -18,7 +18,8 @@ namespace {
 engine::Pixels Filled(int side, uint32_t rgb) {
   engine::Pixels p{side, side, std::vector<uint8_t>(size_t(side) * size_t(side) * 4)};
   for (size_t i = 0; i < p.rgba.size(); i += 4) {
-    p.rgba[i] = uint8_t(rgb >> 16), p.rgba[i + 1] = uint8_t(rgb >> 8), p.rgba[i + 2] = uint8_t(rgb), p.rgba[i + 3] = 255;
+    p.rgba[i] = uint8_t(rgb >> 16), p.rgba[i + 1] = uint8_t(rgb >> 8), p.rgba[i + 2] = uint8_t(rgb),
+    p.rgba[i + 3] = 255;
   }
   return p;
 }
@@ -89,7 +90,8 @@ TEST(PaintStoredPicture, APictureOfAnotherSizeIsStretchedToThePainting) {
 }
 
 TEST(PaintStoredPicture, StoringCommitsToTheFile) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("paint_store_" + std::to_string(getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("paint_store_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const std::filesystem::path file = dir / "prefs.db";
   {
@@ -130,8 +132,7 @@ TEST(PaintStrokes, AStrokeStartsOnPaintFollowsTheFingerAndEndsOnRelease) {
        {{true, true, H::Paintable, {.startStroke = true, .move = true}},
         {true, true, H::NotPaintable, {}},
         {true, true, H::Paintable, {.move = true}}}},
-      {"nothing while painting is off",
-       {{true, false, H::Paintable, {}}, {false, false, H::Paintable, {}}}},
+      {"nothing while painting is off", {{true, false, H::Paintable, {}}, {false, false, H::Paintable, {}}}},
       {"a release with no stroke is nothing", {{false, true, H::Paintable, {}}}},
   };
   for (const auto& c : cases) {
@@ -174,14 +175,15 @@ TEST(PaintStrokes, OneBakeAtATime) {
 
 TEST(PaintBrushes, EachBrushTakesTheColourItsOwnWay) {
   using C = PP_Colouring;
-  const C expected[kBrushes] = {C::StartColourAndSize, C::StartColour, C::StartColour,
-                                C::Own,                C::OverLifetime, C::OverLifetime};
+  const C expected[kBrushes] = {C::StartColourAndSize, C::StartColour, C::StartColour, C::Own,
+                                C::OverLifetime,       C::OverLifetime};
   for (int b = 0; b < kBrushes; ++b) EXPECT_EQ(BrushColouring(b), expected[b]) << b;
 }
 
 TEST(PaintBrushes, ThePaletteHoldsAtLeastTwelveDifferentColours) {
   std::set<uint32_t> seen;
-  for (const engine::Color& c : Palette()) seen.insert(uint32_t(c.r * 255) << 16 | uint32_t(c.g * 255) << 8 | uint32_t(c.b * 255));
+  for (const engine::Color& c : Palette())
+    seen.insert(uint32_t(c.r * 255) << 16 | uint32_t(c.g * 255) << 8 | uint32_t(c.b * 255));
   EXPECT_GE(seen.size(), 12u);
   EXPECT_EQ(seen.size(), Palette().size());
 }

@@ -3,8 +3,8 @@
 // "painting" paints the cat with a few brushes and colours, finger still down;
 // "brushes" and "sizes" open those panels; "kept" paints two pages and shows
 // the gallery with their thumbnails.
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -69,7 +69,8 @@ void PaintCat(ShotWorld& shot, bool lift) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: paint_shot OUT.png [gallery|hint|painting|brushes|sizes|kept] [WIDTHxHEIGHT] [SEED]\n");
+    std::fprintf(stderr,
+                 "usage: paint_shot OUT.png [gallery|hint|painting|brushes|sizes|kept] [WIDTHxHEIGHT] [SEED]\n");
     return 2;
   }
   const std::string mode = argc > 2 ? argv[2] : "gallery";
