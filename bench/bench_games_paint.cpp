@@ -93,16 +93,22 @@ void BM_LogicFrameWhilePainting(benchmark::State& state) {
 }
 BENCHMARK(BM_LogicFrameWhilePainting)->Unit(benchmark::kMicrosecond);
 
-void BM_WholeFrame1080x1920WhilePainting(benchmark::State& state) {
-  engine::Log::SetEcho(false);
-  cloudhop::minigame::ShotWorld shot("bench_games_paint", 1080, 1920, 1);
+// The row opened in a drawn world at 1080 x 1920 on its first page; false without a renderer.
+bool OpenDrawn(cloudhop::minigame::ShotWorld& shot, benchmark::State& state) {
   if (!shot.ok()) {
     state.SkipWithError("no renderer");
-    return;
+    return false;
   }
   engine::Prefs::SetInt(cloudhop::kPaintHintKey, 1);
   shot.Open(cloudhop::kPaintRow);
   OpenPage(shot.engine());
+  return true;
+}
+
+void BM_WholeFrame1080x1920WhilePainting(benchmark::State& state) {
+  engine::Log::SetEcho(false);
+  cloudhop::minigame::ShotWorld shot("bench_games_paint", 1080, 1920, 1);
+  if (!OpenDrawn(shot, state)) return;
   Sweep sweep(shot.engine(), shot.input());
   for (auto _ : state) {
     sweep.Move();
@@ -116,19 +122,16 @@ BENCHMARK(BM_WholeFrame1080x1920WhilePainting)->Unit(benchmark::kMillisecond);
 void BM_BakeEncodeStore(benchmark::State& state) {
   engine::Log::SetEcho(false);
   cloudhop::minigame::ShotWorld shot("bench_games_paint", 1080, 1920, 1);
-  if (!shot.ok()) {
-    state.SkipWithError("no renderer");
-    return;
-  }
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("bench_paint_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   auto store = engine::PrefsStore::Open(dir / "prefs.db");
   engine::PrefsStore& before = engine::Prefs::Current();
   engine::Prefs::Use(store.get());
-  engine::Prefs::SetInt(cloudhop::kPaintHintKey, 1);
-  shot.Open(cloudhop::kPaintRow);
-  OpenPage(shot.engine());
+  if (!OpenDrawn(shot, state)) {
+    engine::Prefs::Use(&before);
+    return;
+  }
   Sweep sweep(shot.engine(), shot.input());
   for (int i = 0; i < 60; ++i) {
     sweep.Move();

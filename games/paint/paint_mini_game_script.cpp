@@ -79,7 +79,12 @@ void PaintMiniGameScript::Start() {
 
 void PaintMiniGameScript::OnDestroy() {
   if (duplicate_) return;
-  KeepNow();
+  // The scene is going (and its brushes with it): the painting as it stands is kept.
+  if (pageOpen_) {
+    if (painting && RTexture) tex = RTexture->ReadPixels();
+    StoreOpenPicture();
+    pageOpen_ = false;
+  }
   if (g_instance.get() == this) g_instance = {};
 }
 

@@ -468,7 +468,7 @@ void BuildPaintScene(engine::Engine& e, const MinigameRow& row) {
   AddNestedCanvas(hintLayer, kHintOrder);
   auto* hint = hintLayer->AddComponent<PaintHint>();
   hint->manager = manager;
-  GameObject* tapHand = Placed("TapHand", hintLayer, {0.5f, 0.5f}, {-180, -200}, {240, 240});
+  GameObject* tapHand = Placed("TapHand", hintLayer, {0.5f, 0.5f}, {-215, 105}, {240, 240});
   Picture(tapHand, art->hand);
   GameObject* drawHand = Placed("DrawHand", easel.area, {0.5f, 0.5f}, {0, 0}, {240, 240});
   Picture(drawHand, art->hand);

@@ -10,6 +10,7 @@
 #include "games/paint/pp_rules.h"
 #include "games/paint/tests/paint_world.h"
 #include "platform/core/log.h"
+#include "services/minigame/storm.h"
 
 namespace cloudhop::testing {
 namespace {
@@ -237,41 +238,15 @@ TEST_F(PaintScene, TheFirstVisitShowsAHandOnAPageThenOneThatDraws) {
   EXPECT_NE(Object("DrawHand"), nullptr);
 }
 
-// Up to four fingers pressing, moving and lifting at random over the screen
-// (below the top bar unless `backs`), with the back key now and then when
-// `backs` is set.
-void Storm(PaintScene& w, engine::RandomSource& random, int frames, bool backs) {
-  const Vec2 screen{540, backs ? 960.0f : 840.0f};
-  Vec2 at[4];
-  bool down[4] = {};
-  for (int f = 0; f < frames; ++f) {
-    if (backs && random.Value() < 0.01f) w.PressBack();
-    for (int finger = 0; finger < 4; ++finger) {
-      const float roll = random.Value();
-      if (!down[finger] && roll < 0.3f) {
-        at[finger] = {random.Range(0.0f, screen.x), random.Range(0.0f, screen.y)};
-        w.input.InjectTouch(finger, at[finger], engine::TouchPhase::Began);
-        down[finger] = true;
-      } else if (down[finger] && roll < 0.15f) {
-        w.input.InjectTouch(finger, at[finger], engine::TouchPhase::Ended);
-        down[finger] = false;
-      } else if (down[finger]) {
-        at[finger] += Vec2{random.Range(-45.0f, 45.0f), random.Range(-45.0f, 45.0f)};
-        w.input.InjectTouch(finger, at[finger], engine::TouchPhase::Moved);
-      }
-    }
-    w.Frames(1);
-  }
-  for (int finger = 0; finger < 4; ++finger)
-    if (down[finger]) w.input.InjectTouch(finger, at[finger], engine::TouchPhase::Ended);
-  w.Frames(2);
-}
+// Four fingers over the screen of the test world (540 x 960).
+constexpr engine::Rect kScreen{0, 0, 540, 960};
+constexpr engine::Rect kBelowTopBar{0, 0, 540, 840};
 
 TEST_F(PaintScene, AStormOfFingersLeavesTheGamePlayable) {
   Open();
   engine::RandomSource random(29);
   ASSERT_TRUE(OpenPage(0));
-  Storm(*this, random, 600, false);
+  Storm(*this, random, {.frames = 600, .area = kBelowTopBar, .step = 45});
   ASSERT_EQ(menuLoads, 0);
   // Whatever the storm opened or closed, a child can get back to painting.
   if (!Object("ParticleMenu") && !game->painting) {
@@ -304,7 +279,7 @@ TEST_P(PaintStorm, BackPressesInAStormGoHomeOnceAndKeepEveryPictureReadable) {
   Open(GetParam() % 2 == 0);
   engine::RandomSource random(GetParam());
   engine::Log::SetEcho(false);
-  Storm(*this, random, 900, true);
+  Storm(*this, random, {.frames = 900, .area = kScreen, .backChance = 0.01f, .step = 45});
   engine::Log::SetEcho(true);
   EXPECT_LE(menuLoads, 1);
   for (int i = 0; i < 16; ++i) {
