@@ -75,6 +75,8 @@ void PaintMiniGameScript::Start() {
     if (size.x > 0) colorTextureScaleMultiplier = std::max(size.y / size.x, 1.0f);
   }
   SetShown(gameCanvas, false);
+  // The tune plays from the gallery on; a page keeps it going.
+  if (AudioManager* audio = AudioManager::Instance()) audio->PlayMusic(musicloop, 1);
 }
 
 void PaintMiniGameScript::OnDestroy() {
@@ -219,7 +221,6 @@ engine::Routine PaintMiniGameScript::GoBackToPaintSelect() {
   }
   co_await engine::WaitSeconds(0.2f);
   engine::Log::Info("Faded");
-  if (AudioManager* audio = AudioManager::Instance()) audio->StopMusic(true);
   StoreOpenPicture();
   pageOpen_ = false;
   engine::Log::Info("Ending");
@@ -306,28 +307,18 @@ void PaintMiniGameScript::BackButtonPress() {
     LoadMainMenu();
 }
 
-void PaintMiniGameScript::LoadMainMenu() {
-  if (leaving_) return;
-  leaving_ = true;
-  KeepNow();
-  pageOpen_ = false;
-  if (AudioManager* audio = AudioManager::Instance()) audio->StopMusic(true);
-  minigame::RemoveBanner();
-  minigame::ShowInterstitial();
-  engine::Engine& e = engine::Engine::Current();
-  const std::string menu(kMainMenuScene);
-  if (e.HasScene(menu))
-    e.LoadScene(menu);
-  else
-    engine::Log::Warning("no scene \"" + menu + "\" to go home to");
-}
+void PaintMiniGameScript::LoadMainMenu() { Leave(nullptr); }
 
-void PaintMiniGameScript::GoHome() {
+void PaintMiniGameScript::GoHome() { Leave(buttonSound); }
+
+// The game's way home (the home tap, the music fading, the advertising calls,
+// the menu), with the open page kept first.
+void PaintMiniGameScript::Leave(const engine::AudioClipPtr& click) {
   if (leaving_) return;
   leaving_ = true;
   KeepNow();
   pageOpen_ = false;
-  minigame::GoHome(engine::Engine::Current(), buttonSound);
+  minigame::GoHome(engine::Engine::Current(), click);
 }
 
 void PaintMiniGameScript::MuseoScroll(float fromX, float seconds) {

@@ -126,6 +126,7 @@ class PaintMiniGameScript : public engine::Behaviour, public PaintMiniGameScript
   void BakeNow();
   void MuseoScroll(float fromX, float seconds);
   void SizePanelOpen(bool open);
+  void Leave(const engine::AudioClipPtr& click);
   bool duplicate_ = false;
   bool pageOpen_ = false;  // a page was opened and is not yet kept for the gallery
   bool leaving_ = false;

@@ -28,43 +28,46 @@ namespace fs = std::filesystem;
 constexpr int kRuns = 100;
 constexpr int kPages = 4;
 
-// The child: opens the scene on the stored file and paints page after page
-// for ever, telling the parent on `ready` once the gallery is up. No renderer:
-// the strokes' paint is laid into the painting directly, a band of a colour of
-// the palette, so every store differs from the one before.
-[[noreturn]] void PaintForEver(const fs::path& file, int ready, uint64_t seed) {
-  engine::Log::SetEcho(false);
-  {
-    MinigameWorld w;
-    engine::Prefs::Use(nullptr);
-    w.world.prefs = engine::PrefsStore::Open(file);
-    engine::Prefs::Use(w.world.prefs.get());
+// The scene opened once, in memory; every run is a child forked from it (no
+// renderer, no thread: the child carries on from the same frame).
+struct OpenScene : MinigameWorld {
+  PaintMiniGameScript* game = nullptr;
+  OpenScene() {
     engine::Prefs::SetInt(kPaintHintKey, 1);
-    minigame::RegisterRow(w.e, kPaintRow);
-    w.e.LoadFirstScene(std::string(kPaintRow.scene));
-    w.e.random().Seed(seed);
-    PaintMiniGameScript* game = PaintMiniGameScript::Instance();
-    w.Frames(2);
-    const char byte = 1;
-    if (write(ready, &byte, 1) != 1) _exit(3);
-    for (int k = 0;; ++k) {
-      game->LoadLevel(k % kPages);
-      w.Frames(1);
-      engine::testing::Drag(w.e, {300, 1200}, {800, 1200}, 0.1f, 0, w.frame);
-      const engine::Color c = paint::Palette()[static_cast<size_t>(w.e.random().Range(0, 14))];
-      engine::Pixels band = game->RTexture->ReadPixels();
-      for (int y = 100 * (k % 8); y < 100 * (k % 8) + 100; ++y)
-        for (int x = 0; x < band.width; ++x) {
-          uint8_t* px = &band.rgba[(size_t(y) * size_t(band.width) + size_t(x)) * 4];
-          px[0] = uint8_t(c.r * 255), px[1] = uint8_t(c.g * 255), px[2] = uint8_t(c.b * 255);
-        }
-      game->RTexture->Write(band);
-      if (k % 3 == 2)
-        w.PressBack();
-      else
-        game->PaintSelectorButtonClicked();
-      w.Until([&] { return !game->goingLevelSelector && !game->painting; }, 2);
-    }
+    minigame::RegisterRow(e, kPaintRow);
+    e.LoadFirstScene(std::string(kPaintRow.scene));
+    game = PaintMiniGameScript::Instance();
+    Frames(2);
+  }
+};
+
+// The child: keeps its pictures in the file and paints page after page for
+// ever, telling the parent on `ready` once it has the file. The strokes'
+// paint is laid into the painting directly (there is no renderer), a band of
+// a colour of the palette, so every store differs from the one before.
+[[noreturn]] void PaintForEver(OpenScene& w, const fs::path& file, int ready, uint64_t seed) {
+  auto store = engine::PrefsStore::Open(file);
+  engine::Prefs::Use(store.get());
+  w.e.random().Seed(seed);
+  const char byte = 1;
+  if (write(ready, &byte, 1) != 1) _exit(3);
+  for (int k = 0;; ++k) {
+    w.game->LoadLevel(k % kPages);
+    w.Frames(1);
+    engine::testing::Drag(w.e, {300, 1200}, {800, 1200}, 0.1f, 0, w.frame);
+    const engine::Color c = paint::Palette()[static_cast<size_t>(w.e.random().Range(0, 14))];
+    engine::Pixels band = w.game->RTexture->ReadPixels();
+    for (int y = 100 * (k % 8); y < 100 * (k % 8) + 100; ++y)
+      for (int x = 0; x < band.width; ++x) {
+        uint8_t* px = &band.rgba[(size_t(y) * size_t(band.width) + size_t(x)) * 4];
+        px[0] = uint8_t(c.r * 255), px[1] = uint8_t(c.g * 255), px[2] = uint8_t(c.b * 255);
+      }
+    w.game->RTexture->Write(band);
+    if (k % 3 == 2)
+      w.PressBack();
+    else
+      w.game->PaintSelectorButtonClicked();
+    w.Until([&] { return !w.game->goingLevelSelector && !w.game->painting; }, 2);
   }
 }
 
@@ -73,6 +76,9 @@ TEST(PaintKill, ARunKilledAtAnyMomentLeavesEveryStoredPictureDecodable) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   const fs::path file = dir / "prefs.db";
+  engine::Log::SetEcho(false);
+  OpenScene scene;
+  ASSERT_NE(scene.game, nullptr);
   engine::RandomSource random(29);
   int stored = 0;
   for (int run = 0; run < kRuns; ++run) {
@@ -83,7 +89,7 @@ TEST(PaintKill, ARunKilledAtAnyMomentLeavesEveryStoredPictureDecodable) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       close(pipeEnds[0]);
-      PaintForEver(file, pipeEnds[1], uint64_t(run) + 1);
+      PaintForEver(scene, file, pipeEnds[1], uint64_t(run) + 1);
     }
     close(pipeEnds[1]);
     char byte = 0;
@@ -107,6 +113,7 @@ TEST(PaintKill, ARunKilledAtAnyMomentLeavesEveryStoredPictureDecodable) {
       ASSERT_TRUE(paint::HoldsPicture(picture)) << "page " << page;
     }
   }
+  engine::Log::SetEcho(true);
   EXPECT_GT(stored, kRuns) << "the kills came before the pictures were kept";
   fs::remove_all(dir);
 }
