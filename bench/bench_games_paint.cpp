@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "games/paint/paint_mini_game_script.h"
@@ -105,18 +106,20 @@ bool OpenDrawn(cloudhop::minigame::ShotWorld& shot, benchmark::State& state) {
   return true;
 }
 
-void BM_WholeFrame1080x1920WhilePainting(benchmark::State& state) {
+// Argument 1: a finger painting; 0: the page open, no finger (what painting adds to a frame).
+void BM_WholeFrame1080x1920(benchmark::State& state) {
   engine::Log::SetEcho(false);
   cloudhop::minigame::ShotWorld shot("bench_games_paint", 1080, 1920, 1);
   if (!OpenDrawn(shot, state)) return;
-  Sweep sweep(shot.engine(), shot.input());
+  std::optional<Sweep> sweep;
+  if (state.range(0) == 1) sweep.emplace(shot.engine(), shot.input());
   for (auto _ : state) {
-    sweep.Move();
+    if (sweep) sweep->Move();
     shot.engine().Step(kFrame);
   }
   engine::Log::SetEcho(true);
 }
-BENCHMARK(BM_WholeFrame1080x1920WhilePainting)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeFrame1080x1920)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Bake + encode + store: what going back to the gallery (or a pause) costs.
 void BM_BakeEncodeStore(benchmark::State& state) {

@@ -31,7 +31,11 @@ constexpr int kTopBarOrder = 11;
 
 // Reference units: the painting under the top bar, the tools and the palette at the bottom.
 constexpr float kPaintSide = 960;
-constexpr float kPaintTop = 270;  // from the top edge to the painting's top
+// The painting's centre: 750 from the top of the reference screen, and on a
+// taller screen half way between the top bar and the tools (the anchor
+// follows the height, the offset keeps the reference place).
+constexpr Vec2 kPaintAnchor{0.5f, 0.4125f};
+constexpr Vec2 kPaintAt{0, 378};
 constexpr float kFrameBorder = 36;
 constexpr float kToolsY = 500;  // from the bottom edge
 constexpr float kToolSide = 170;
@@ -321,9 +325,9 @@ Easel MakeEasel(GameObject* canvas, const Art& art, Manager manager) {
   s.layer = Stretched("GameCanvas", canvas);
   AddNestedCanvas(s.layer, kGameOrder);
   const float outer = kPaintSide + 2 * kFrameBorder;
-  GameObject* frame = Placed("Frame", s.layer, {0.5f, 1}, {0, -(kPaintTop + kPaintSide / 2)}, {outer, outer});
+  GameObject* frame = Placed("Frame", s.layer, kPaintAnchor, kPaintAt, {outer, outer});
   Sliced(frame, art.panel, 60, 0.6f);
-  s.area = Placed("PaintArea", s.layer, {0.5f, 1}, {0, -(kPaintTop + kPaintSide / 2)}, {kPaintSide, kPaintSide});
+  s.area = Placed("PaintArea", s.layer, kPaintAnchor, kPaintAt, {kPaintSide, kPaintSide});
   GameObject* chasis = Stretched("Painting", s.area);
   chasis->SetTag(kCarChasisTag);
   s.painting = Picture(chasis, engine::Texture::White(), Color::White(), false);
