@@ -10,6 +10,7 @@
 #include "games/lane_change/lane_change_scene.h"
 #include "games/match3/match3_scene.h"
 #include "games/match_objects/match_objects_scene.h"
+#include "games/paint/paint_scene.h"
 #include "games/pairs_of_cards/pairs_of_cards_scene.h"
 #include "games/piano/piano_scene.h"
 #include "games/plane_operations/plane_operations_scene.h"
@@ -25,7 +26,7 @@ namespace cloudhop {
 // clang-format off
 inline constexpr MinigameRow kMinigames[] = {
     kPlaneOperationsRow,
-    {"Paint", "PaintGame", "MENU_GAME_PAINT", "sounds/music/paint"},
+    kPaintRow,
     kPairsOfCardsRow,
     kPuzzlesRow,
     kWoodenBlocksRow,
