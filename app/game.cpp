@@ -5,7 +5,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <thread>
+
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include "app/game_host.h"
 #include "platform/input/input_script.h"
@@ -60,6 +66,30 @@ void RunFrames(engine::Engine& engine, const engine::LaunchOptions& options, con
   }
 }
 
+#if defined(__EMSCRIPTEN__)
+// In a browser the page owns the loop: one step per animation frame, and the
+// host lives on the heap because RunGame's stack is gone once it returns.
+struct BrowserRun {
+  std::unique_ptr<GameHost> host;
+  double lastMs = 0;
+};
+
+void BrowserFrame(void* arg) {
+  auto* run = static_cast<BrowserRun*>(arg);
+  const double now = emscripten_get_now();
+  const float seconds = run->lastMs > 0 ? static_cast<float>((now - run->lastMs) / 1000.0) : kHeadlessFrame;
+  run->lastMs = now;
+  // A tab in the background gets no frames; coming back is one short step, not a leap.
+  run->host->engine().Step(std::min(seconds, 0.1f));
+}
+
+[[noreturn]] void RunInBrowser(std::unique_ptr<GameHost> host) {
+  auto* run = new BrowserRun{std::move(host)};
+  emscripten_set_main_loop_arg(&BrowserFrame, run, 0, 1);
+  std::abort();  // not reached: the call above never returns
+}
+#endif
+
 void UseSystemLocale() {
   SetDeviceLanguageProvider([] {
     return DeviceLocale{engine::Device::SystemLanguage(), engine::Device::CountryCode()};
@@ -84,22 +114,25 @@ int RunGame(const engine::LaunchOptions& options) {
     return 2;
   }
   UseSystemLocale();
-  GameHost host({
+  auto host = std::make_unique<GameHost>(GameHostSettings{
       .window = {.width = options.width, .height = options.height, .headless = options.headless},
       .runtime = {.dataDir = options.dataDir, .mute = options.mute || options.headless},
       .seed = options.seed,
       .content = {.language = ParseLanguageName(options.lang)},
       .healthReports = true,
   });
-  if (!host.ok()) {
-    std::fprintf(stderr, "cloudhop: %s\n", host.error().c_str());
+  if (!host->ok()) {
+    std::fprintf(stderr, "cloudhop: %s\n", host->error().c_str());
     return 1;
   }
-  if (!options.inputFile.empty()) host.input().Play(std::move(script));
-  host.engine().LoadFirstScene(first);
-  RunFrames(host.engine(), options, host.renderer());
-  host.engine().RequestQuit();  // a run that ran out of frames ends as a closed window does
-  if (!options.screenshot.empty() && !host.renderer()->SaveScreenshot(options.screenshot)) return 1;
+  if (!options.inputFile.empty()) host->input().Play(std::move(script));
+  host->engine().LoadFirstScene(first);
+#if defined(__EMSCRIPTEN__)
+  if (!options.headless) RunInBrowser(std::move(host));
+#endif
+  RunFrames(host->engine(), options, host->renderer());
+  host->engine().RequestQuit();  // a run that ran out of frames ends as a closed window does
+  if (!options.screenshot.empty() && !host->renderer()->SaveScreenshot(options.screenshot)) return 1;
   return 0;
 }
 
