@@ -22,6 +22,8 @@ add_compile_options(-isystem "${PROJECT_SOURCE_DIR}/tools/web/compat" -sUSE_SDL=
 
 find_package(SDL2 REQUIRED)
 find_package(SDL2_ttf REQUIRED)
+# SDL2_image decodes with its own stb_image, yet its package file asks for libpng.
+add_library(PNG::PNG INTERFACE IMPORTED)
 find_package(SDL2_image REQUIRED)
 find_package(libjpeg-turbo REQUIRED)
 foreach(pair "SDL2_ttf::SDL2_ttf;SDL2_ttf::SDL2_ttf-static" "SDL2_image::SDL2_image;SDL2_image::SDL2_image-static"

@@ -3,11 +3,14 @@
 // without a floating-point from_chars (Emscripten's libc++) get one built on
 // strtod that keeps from_chars' rules: no leading blanks, no '+', no "0x",
 // the C locale's '.', and the end of what was read.
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <system_error>
@@ -48,6 +51,35 @@ std::from_chars_result FromChars(const char* first, const char* last, T& value) 
     return FloatFromChars(first, last, value);
   else
     return std::from_chars(first, last, value);
+#endif
+}
+
+// The shortest text that reads back as the same double, as std::to_chars
+// writes it (fixed or scientific, whichever is shorter, fixed on a tie):
+// the printf-built form for libraries without a floating-point to_chars.
+inline std::string PrintedRealText(double value) {
+  char sci[40];
+  int digits = 1;
+  for (; digits < 17; ++digits) {
+    std::snprintf(sci, sizeof sci, "%.*e", digits - 1, value);
+    if (std::strtod(sci, nullptr) == value) break;
+  }
+  std::snprintf(sci, sizeof sci, "%.*e", digits - 1, value);
+  if (!std::isfinite(value)) return sci;
+  const char* e = std::strchr(sci, 'e');
+  const int exponent = e ? std::atoi(e + 1) : 0;
+  char fixed[400];
+  std::snprintf(fixed, sizeof fixed, "%.*f", std::max(0, digits - 1 - exponent), value);
+  return std::strlen(fixed) <= std::strlen(sci) ? fixed : sci;
+}
+
+inline std::string RealText(double value) {
+#if defined(__cpp_lib_to_chars)
+  char buffer[32];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return ec == std::errc() ? std::string(buffer, end) : PrintedRealText(value);
+#else
+  return PrintedRealText(value);
 #endif
 }
 

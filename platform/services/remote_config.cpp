@@ -97,11 +97,8 @@ std::string ConfigValue::AsString(std::string_view def) const {
       return bool_ ? "true" : "false";
     case Kind::Integer:
       return std::to_string(int_);
-    case Kind::Real: {
-      char buffer[32];
-      auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, real_);
-      return ec == std::errc() ? std::string(buffer, end) : std::string(def);
-    }
+    case Kind::Real:
+      return engine::RealText(real_);
     default:
       return std::string(def);
   }

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -38,6 +39,35 @@ TEST(FloatFromChars, ReadsAndRefusesAsTheStandardDoes) {
                                 "1e400", "1e-400",    "0.1000000000000000055511151231257827"}) {
     ExpectSameAsStandard<float>(text);
     ExpectSameAsStandard<double>(text);
+  }
+}
+
+// The text a real number is written as: the same as std::to_chars gives.
+TEST(PrintedRealText, WritesWhatToCharsWrites) {
+  for (double value : {0.0,
+                       -0.0,
+                       1.0,
+                       100.0,
+                       0.1,
+                       0.5,
+                       -2.25,
+                       1e20,
+                       1e21,
+                       1e22,
+                       123456789012.0,
+                       1e-5,
+                       0.0001,
+                       1.0 / 3,
+                       2.0 / 3 * 1e-300,
+                       1.7976931348623157e308,
+                       5e-324,
+                       1e16,
+                       12345678901234567.0,
+                       0.30000000000000004}) {
+    char buffer[64];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    ASSERT_EQ(ec, std::errc());
+    EXPECT_EQ(engine::PrintedRealText(value), std::string(buffer, end)) << value;
   }
 }
 
