@@ -16,6 +16,7 @@
 #include "app/game_host.h"
 #include "platform/input/input_script.h"
 #include "platform/services/device.h"
+#include "platform/ui/ui.h"
 #include "services/minigame/minigame_row.h"
 #include "services/texts/language.h"
 
@@ -83,8 +84,10 @@ void BrowserFrame(void* arg) {
   run->host->engine().Step(std::min(seconds, 0.1f));
 }
 
+BrowserRun* browserRun = nullptr;
+
 [[noreturn]] void RunInBrowser(std::unique_ptr<GameHost> host) {
-  auto* run = new BrowserRun{std::move(host)};
+  auto* run = browserRun = new BrowserRun{std::move(host)};
   emscripten_set_main_loop_arg(&BrowserFrame, run, 0, 1);
   std::abort();  // not reached: the call above never returns
 }
@@ -97,6 +100,30 @@ void UseSystemLocale() {
 }
 
 }  // namespace
+
+#if defined(__EMSCRIPTEN__)
+// What tools/web/check.mjs asks the page while it plays it by touch: the
+// scene on screen, and where an object's middle is in the page ("x y", CSS pixels).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* cloudhop_scene() {
+  return browserRun ? browserRun->host->engine().activeScene().name().c_str() : "";
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* cloudhop_locate(const char* name) {
+  static std::string answer;
+  answer.clear();
+  engine::GameObject* object = browserRun ? browserRun->host->engine().Find(name) : nullptr;
+  auto* rect = object && object->activeInHierarchy() ? engine::AsRectTransform(&object->transform()) : nullptr;
+  const engine::Canvas* canvas = rect ? engine::FindCanvas(*object) : nullptr;
+  if (canvas) {
+    const auto corners = rect->GetWorldCorners();
+    // Screen points count up from the game area's bottom left; the page counts down from the window's top left.
+    const engine::Vec2 at = canvas->WorldToScreen((corners[0] + corners[2]) * 0.5f);
+    const SDL_Rect area = browserRun->host->renderer()->gameArea();
+    answer = std::to_string(area.x + at.x) + " " + std::to_string(area.y + area.h - at.y);
+  }
+  return answer.c_str();
+}
+#endif
 
 int RunGame(const engine::LaunchOptions& options) {
   engine::InputScript script;
