@@ -1,8 +1,8 @@
 #include "platform/ui/layout.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
