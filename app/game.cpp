@@ -5,11 +5,18 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <thread>
+
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include "app/game_host.h"
 #include "platform/input/input_script.h"
 #include "platform/services/device.h"
+#include "platform/ui/ui.h"
 #include "services/minigame/minigame_row.h"
 #include "services/texts/language.h"
 
@@ -60,6 +67,32 @@ void RunFrames(engine::Engine& engine, const engine::LaunchOptions& options, con
   }
 }
 
+#if defined(__EMSCRIPTEN__)
+// In a browser the page owns the loop: one step per animation frame, and the
+// host lives on the heap because RunGame's stack is gone once it returns.
+struct BrowserRun {
+  std::unique_ptr<GameHost> host;
+  double lastMs = 0;
+};
+
+void BrowserFrame(void* arg) {
+  auto* run = static_cast<BrowserRun*>(arg);
+  const double now = emscripten_get_now();
+  const float seconds = run->lastMs > 0 ? static_cast<float>((now - run->lastMs) / 1000.0) : kHeadlessFrame;
+  run->lastMs = now;
+  // A tab in the background gets no frames; coming back is one short step, not a leap.
+  run->host->engine().Step(std::min(seconds, 0.1f));
+}
+
+BrowserRun* browserRun = nullptr;
+
+[[noreturn]] void RunInBrowser(std::unique_ptr<GameHost> host) {
+  auto* run = browserRun = new BrowserRun{std::move(host)};
+  emscripten_set_main_loop_arg(&BrowserFrame, run, 0, 1);
+  std::abort();  // not reached: the call above never returns
+}
+#endif
+
 void UseSystemLocale() {
   SetDeviceLanguageProvider([] {
     return DeviceLocale{engine::Device::SystemLanguage(), engine::Device::CountryCode()};
@@ -67,6 +100,30 @@ void UseSystemLocale() {
 }
 
 }  // namespace
+
+#if defined(__EMSCRIPTEN__)
+// What tools/web/check.mjs asks the page while it plays it by touch: the
+// scene on screen, and where an object's middle is in the page ("x y", CSS pixels).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* cloudhop_scene() {
+  return browserRun ? browserRun->host->engine().activeScene().name().c_str() : "";
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* cloudhop_locate(const char* name) {
+  static std::string answer;
+  answer.clear();
+  engine::GameObject* object = browserRun ? browserRun->host->engine().Find(name) : nullptr;
+  auto* rect = object && object->activeInHierarchy() ? engine::AsRectTransform(&object->transform()) : nullptr;
+  const engine::Canvas* canvas = rect ? engine::FindCanvas(*object) : nullptr;
+  if (canvas) {
+    const auto corners = rect->GetWorldCorners();
+    // Screen points count up from the game area's bottom left; the page counts down from the window's top left.
+    const engine::Vec2 at = canvas->WorldToScreen((corners[0] + corners[2]) * 0.5f);
+    const SDL_Rect area = browserRun->host->renderer()->gameArea();
+    answer = std::to_string(area.x + at.x) + " " + std::to_string(area.y + area.h - at.y);
+  }
+  return answer.c_str();
+}
+#endif
 
 int RunGame(const engine::LaunchOptions& options) {
   engine::InputScript script;
@@ -84,22 +141,25 @@ int RunGame(const engine::LaunchOptions& options) {
     return 2;
   }
   UseSystemLocale();
-  GameHost host({
+  auto host = std::make_unique<GameHost>(GameHostSettings{
       .window = {.width = options.width, .height = options.height, .headless = options.headless},
       .runtime = {.dataDir = options.dataDir, .mute = options.mute || options.headless},
       .seed = options.seed,
       .content = {.language = ParseLanguageName(options.lang)},
       .healthReports = true,
   });
-  if (!host.ok()) {
-    std::fprintf(stderr, "cloudhop: %s\n", host.error().c_str());
+  if (!host->ok()) {
+    std::fprintf(stderr, "cloudhop: %s\n", host->error().c_str());
     return 1;
   }
-  if (!options.inputFile.empty()) host.input().Play(std::move(script));
-  host.engine().LoadFirstScene(first);
-  RunFrames(host.engine(), options, host.renderer());
-  host.engine().RequestQuit();  // a run that ran out of frames ends as a closed window does
-  if (!options.screenshot.empty() && !host.renderer()->SaveScreenshot(options.screenshot)) return 1;
+  if (!options.inputFile.empty()) host->input().Play(std::move(script));
+  host->engine().LoadFirstScene(first);
+#if defined(__EMSCRIPTEN__)
+  if (!options.headless) RunInBrowser(std::move(host));
+#endif
+  RunFrames(host->engine(), options, host->renderer());
+  host->engine().RequestQuit();  // a run that ran out of frames ends as a closed window does
+  if (!options.screenshot.empty() && !host->renderer()->SaveScreenshot(options.screenshot)) return 1;
   return 0;
 }
 

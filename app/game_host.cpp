@@ -3,14 +3,22 @@
 #include "app/scenes.h"
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
-#include "platform/services/analytics_service.h"
 #include "platform/services/recording_analytics.h"
 #include "platform/services/watchdog.h"
+#if !defined(__EMSCRIPTEN__)
+#include "platform/services/analytics_service.h"
+#endif
 #include "platform/ui/ui.h"
 #include "services/analytics/service_reports.h"
 #include "services/behaviours/scene_kit.h"
 
 namespace cloudhop {
+
+#if defined(__EMSCRIPTEN__)
+constexpr bool kInBrowser = true;
+#else
+constexpr bool kInBrowser = false;
+#endif
 
 struct GameHost::Health {
   std::unique_ptr<engine::LowMemoryNotice> lowMemory;
@@ -38,15 +46,20 @@ GameHost::GameHost(const GameHostSettings& settings) : engine_(std::make_unique<
     if (settings.runtime.inMemoryPrefs) {
       ownAnalytics_ = std::make_unique<engine::RecordingAnalytics>(inbox_);
     } else {
+#if !defined(__EMSCRIPTEN__)
       ownAnalytics_ = std::make_unique<engine::AnalyticsService>(
           engine::AnalyticsSettings{.dataDirectory = engine::DataDirectory(settings.runtime.dataDir.string())}, inbox_);
+#endif
+      // In a browser the uploader has no thread to run on: analytics stay off there.
     }
     analytics = ownAnalytics_.get();
   }
   engine::Analytics::Use(analytics);
 
   health_ = std::make_unique<Health>();
-  if (settings.healthReports) {
+  // The watchdog is a second thread watching the first; a browser page has only one.
+  constexpr bool kSecondThread = !kInBrowser;
+  if (settings.healthReports && kSecondThread) {
     e.AddSystem<engine::StallWatchdog>(engine::WatchdogSettings{}, inbox_, SendServiceReport);
     health_->lowMemory = std::make_unique<engine::LowMemoryNotice>(inbox_, SendServiceReport);
   }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests, the fuzzing harnesses and the content pipeline
-# need; with --packaging also what makes and checks the Debian package (tools/dev package).
+# need; with --packaging also what makes and checks the Debian package (tools/dev package); with
+# --web what builds the game for browsers and plays it in one (tools/dev web).
 # Idempotent: does nothing (and needs no network) when every package is present.
 set -euo pipefail
 
@@ -18,6 +19,10 @@ PACKAGES=(
 )
 if [[ "${1:-}" == "--packaging" ]]; then
   PACKAGES+=(dpkg-dev desktop-file-utils appstream)
+fi
+if [[ "${1:-}" == "--web" ]]; then
+  # tcl builds SQLite's single-file source; dpkg-dev unpacks Debian's source packages.
+  PACKAGES+=(emscripten binaryen tcl dpkg-dev chromium)
 fi
 
 missing=()

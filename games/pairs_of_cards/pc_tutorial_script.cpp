@@ -22,7 +22,10 @@ void PC_TutorialScript::Awake() {
       {"Card_3_Back", &PC_TutorialScript::Card_3_Back},   {"Card_4_Back", &PC_TutorialScript::Card_4_Back},
       {"SetReverses", &PC_TutorialScript::SetReverses},
   };
-  for (auto [name, method] : events) OnMessage(name, [this, method] { (this->*method)(); });
+  for (const auto& event : events) {
+    auto method = event.second;
+    OnMessage(event.first, [this, method] { (this->*method)(); });
+  }
 }
 
 void PC_TutorialScript::HandFingerUp() { Show(Hand, HandUpSprite); }

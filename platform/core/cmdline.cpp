@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 
+#include "platform/core/from_chars.h"
+
 namespace engine {
 namespace {
 
@@ -11,7 +13,7 @@ constexpr std::array<const char*, 8> kLanguages = {"EN", "ES", "FR", "PT", "IT",
 
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  auto [end, ec] = engine::FromChars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && end == text.data() + text.size();
 }
 

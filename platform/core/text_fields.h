@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/from_chars.h"
+
 namespace engine {
 
 // `s` without its leading and trailing spaces and tabs.
@@ -36,7 +38,7 @@ template <class T>
 std::optional<T> WholeNumber(std::string_view field) {
   field = TrimBlanks(field);
   T value{};
-  auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
+  auto [end, ec] = engine::FromChars(field.data(), field.data() + field.size(), value);
   if (field.empty() || ec != std::errc() || end != field.data() + field.size()) return std::nullopt;
   return value;
 }

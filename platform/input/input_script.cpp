@@ -8,6 +8,7 @@
 #include <iterator>
 #include <set>
 
+#include "platform/core/from_chars.h"
 #include "platform/render/renderer.h"
 
 namespace engine {
@@ -46,7 +47,7 @@ std::vector<std::string_view> Words(std::string_view line) {
 
 std::optional<double> Number(std::string_view word) {
   double v = 0;
-  auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+  auto [end, ec] = engine::FromChars(word.data(), word.data() + word.size(), v);
   if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(v)) return std::nullopt;
   return v;
 }

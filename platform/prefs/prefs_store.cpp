@@ -1,5 +1,9 @@
 #include <sqlite3.h>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 #include <cassert>
 #include <climits>
 #include <cstring>
@@ -13,6 +17,16 @@
 
 namespace engine {
 namespace {
+
+// In a browser the data folder lives in memory until the page copies it to
+// its persistent storage (tools/web/shell.html): each commit is copied at once.
+void KeepInBrowserStorage() {
+#if defined(__EMSCRIPTEN__)
+  EM_ASM({
+    if (Module.persistFiles) Module.persistFiles();
+  });
+#endif
+}
 
 namespace fs = std::filesystem;
 
@@ -366,7 +380,9 @@ void PrefsStore::DeleteAll() {
 void PrefsStore::Save() {
   if (!statements_ || sqlite3_get_autocommit(db_)) return;
   Running use(statements_->commit.get());
-  WriteDone(use.Step() == SQLITE_DONE, "save");
+  const bool ok = use.Step() == SQLITE_DONE;
+  WriteDone(ok, "save");
+  if (ok) KeepInBrowserStorage();
 }
 
 // Writes gather in one transaction, opened by the first write after a Save:

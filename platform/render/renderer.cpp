@@ -278,7 +278,11 @@ bool Renderer::Open() {
 bool Renderer::CreateNativeRenderer() {
   if (!settings_.softwareRenderer) {
     // Flags 0, not ACCELERATED: the offscreen driver refuses that flag.
+#if defined(__EMSCRIPTEN__)
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");  // WebGL
+#else
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+#endif
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
     if (!renderer_)

@@ -21,13 +21,6 @@ void GlobalInit() {
 CURL* Easy(void* p) { return static_cast<CURL*>(p); }
 CURLM* Multi(void* p) { return static_cast<CURLM*>(p); }
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-  return true;
-}
-
 size_t Receive(char* data, size_t size, size_t count, void* user) {
   auto* sink = static_cast<std::pair<std::string*, size_t>*>(user);
   size_t bytes = size * count;
@@ -49,16 +42,6 @@ struct HeaderList {
 };
 
 }  // namespace
-
-bool IsHttpUrl(std::string_view url) {
-  size_t rest = StartsWithNoCase(url, "https://") ? 8 : StartsWithNoCase(url, "http://") ? 7 : 0;
-  if (rest == 0 || rest >= url.size()) return false;
-  if (url[rest] == '/' || url[rest] == '?' || url[rest] == '#') return false;
-  return std::none_of(url.begin(), url.end(), [](char c) {
-    auto u = static_cast<unsigned char>(c);
-    return u <= 0x20 || u == 0x7f;
-  });
-}
 
 HttpClient::HttpClient() {
   GlobalInit();

@@ -5,6 +5,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/from_chars.h"
+
 namespace engine {
 namespace {
 
@@ -12,7 +14,7 @@ template <class T>
 std::optional<T> ParseWhole(std::string_view text) {
   T value{};
   const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  auto [ptr, ec] = engine::FromChars(text.data(), end, value);
   if (ec != std::errc() || ptr != end || text.empty()) return std::nullopt;
   return value;
 }
@@ -95,11 +97,8 @@ std::string ConfigValue::AsString(std::string_view def) const {
       return bool_ ? "true" : "false";
     case Kind::Integer:
       return std::to_string(int_);
-    case Kind::Real: {
-      char buffer[32];
-      auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, real_);
-      return ec == std::errc() ? std::string(buffer, end) : std::string(def);
-    }
+    case Kind::Real:
+      return engine::RealText(real_);
     default:
       return std::string(def);
   }

@@ -1,8 +1,8 @@
 #include "platform/ui/layout.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
@@ -18,7 +18,11 @@ PassState& Pass() {
   return pass;
 }
 
-void Put(std::vector<uint32_t>& key, float v) { key.push_back(std::bit_cast<uint32_t>(v)); }
+void Put(std::vector<uint32_t>& key, float v) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);  // std::bit_cast, which Emscripten's libc++ lacks
+  key.push_back(bits);
+}
 void Put(std::vector<uint32_t>& key, Vec2 v) {
   Put(key, v.x);
   Put(key, v.y);

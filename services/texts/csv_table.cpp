@@ -6,6 +6,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/core/from_chars.h"
+
 namespace cloudhop {
 namespace {
 
@@ -85,7 +87,7 @@ bool ReadsAsInteger(std::string_view s, int& value) {
   s = WithoutPlus(s);
   const size_t digits = s.empty() || s[0] != '-' ? 0 : 1;
   if (digits == s.size() || SkipDigits(s, digits) != s.size()) return false;
-  const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
+  const auto [end, error] = engine::FromChars(s.data(), s.data() + s.size(), value);
   return error == std::errc() && end == s.data() + s.size();
 }
 
@@ -115,7 +117,7 @@ bool HasRealSyntax(std::string_view s) {
 bool ReadsAsReal(std::string_view s, float& value) {
   if (!HasRealSyntax(s)) return false;
   s = WithoutPlus(s);
-  const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
+  const auto [end, error] = engine::FromChars(s.data(), s.data() + s.size(), value);
   return error == std::errc() && end == s.data() + s.size() && std::isfinite(value);
 }
 
