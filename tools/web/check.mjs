@@ -165,6 +165,7 @@ async function playSteps(page, url, size, problems) {
   // A setting changed, then the page reloaded: the setting is still what it was made.
   await tap(page, await locate(page, "SettingsButton"));
   await waitFor("the settings panel", async () => (await locate(page, "SoundOn")) !== null, 10);
+  await sleep(1200); // the panel pops in: its buttons move until it has settled
   await tap(page, await locate(page, "SoundOn"));
   await waitFor("the sound off", async () => (await locate(page, "SoundOff")) !== null, 10);
   await shot(page, `${size.name}_${step++}_sound_off.png`);
@@ -179,6 +180,7 @@ async function playSteps(page, url, size, problems) {
     await sleep(1000);
   }
   await tap(page, await locate(page, "SettingsButton"));
+  await sleep(1200);
   await waitFor("the settings panel after the reload", async () => (await locate(page, "SoundOff")) !== null || (await locate(page, "SoundOn")) !== null, 10);
   const kept = (await locate(page, "SoundOff")) !== null;
   await shot(page, `${size.name}_${step++}_after_reload.png`);
