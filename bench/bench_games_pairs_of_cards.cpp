@@ -3,63 +3,33 @@
 // checks them, shakes the camera and turns them back, over and over.
 #include <benchmark/benchmark.h>
 
-#include <memory>
-#include <string>
-
+#include "bench/headless_scene.h"
 #include "games/pairs_of_cards/pairs_of_cards_scene.h"
 #include "games/pairs_of_cards/pc_game_manager.h"
 #include "games/pairs_of_cards/pc_static_info.h"
-#include "platform/audio/audio.h"
-#include "platform/audio/audio_mixer.h"
-#include "platform/core/log.h"
-#include "platform/input/input.h"
-#include "platform/prefs/prefs.h"
 #include "platform/ui/canvas.h"
-#include "services/audio/audio_manager.h"
 
 namespace {
 
 using cloudhop::PC_Card;
 using cloudhop::PC_GameManager;
-constexpr float kFrame = 1.0f / 60;
 // One level of 14 cards on a 4 x 4 grid, shown for a second.
 constexpr char kLevels[] = "code,cards,minTime,showTime,rows,cols,unused,greyscale\n1,14,80,1,4,4,0,0\n";
 
-// The scene without its opening, the tutorial seen, its cards face down and takeable.
-struct Table {
-  std::unique_ptr<engine::PrefsStore> prefs = engine::PrefsStore::InMemory();
-  engine::AudioMixer mixer;
-  std::unique_ptr<engine::Engine> e;
-  engine::InputSystem* input = nullptr;
+// Whether the round's cards are face down and take a finger.
+bool Takeable() { return PC_GameManager::Instance() && PC_GameManager::Instance()->canPressCard_; }
 
-  Table() {
-    engine::Log::SetEcho(false);
-    engine::Prefs::Use(prefs.get());
-    engine::Prefs::SetInt("ColorTutu", 1);
-    engine::Prefs::SetInt(cloudhop::PC_StaticInfo::LevelKey(), 0);
-    engine::Audio::SetCurrent(&mixer);
-    e = std::make_unique<engine::Engine>();
-    e->random().Seed(11);
-    input = &e->AddSystem<engine::InputSystem>();
-    cloudhop::MinigameRow row = cloudhop::kPairsOfCardsRow;
-    row.build = [](engine::Engine& engine, const cloudhop::MinigameRow& r) {
-      cloudhop::BuildPairsOfCardsScene(engine, r, {.levelsText = kLevels, .playIntro = false});
-    };
-    cloudhop::minigame::RegisterRow(*e, row);
-    e->LoadFirstScene(std::string(row.scene));
-    engine::GameObject* audio = e->CreateObject("AudioManager");
-    e->DontDestroyOnLoad(audio);
-    audio->AddComponent<cloudhop::AudioManager>();
-    for (int i = 0; i < 60 * 20 && !Takeable(); ++i) e->Step(kFrame);
-  }
-  ~Table() {
-    e.reset();
-    engine::Audio::SetCurrent(nullptr);
-    engine::Prefs::Use(nullptr);
-    engine::Log::SetEcho(true);
-  }
-  static bool Takeable() { return PC_GameManager::Instance() && PC_GameManager::Instance()->canPressCard_; }
-};
+// The scene without its opening, the tutorial seen, stepped until its cards are takeable.
+void OpenTable(HeadlessScene& scene) {
+  engine::Prefs::SetInt("ColorTutu", 1);
+  engine::Prefs::SetInt(cloudhop::PC_StaticInfo::LevelKey(), 0);
+  cloudhop::MinigameRow row = cloudhop::kPairsOfCardsRow;
+  row.build = [](engine::Engine& engine, const cloudhop::MinigameRow& r) {
+    cloudhop::BuildPairsOfCardsScene(engine, r, {.levelsText = kLevels, .playIntro = false});
+  };
+  scene.Open(row);
+  for (int i = 0; i < 60 * 20 && !Takeable(); ++i) scene.Step(1);
+}
 
 // Taps two cards of different pictures, each time both are face down again:
 // down and up on the first, then on the second, a frame each.
@@ -95,9 +65,10 @@ class WrongPairs {
 };
 
 void BM_LogicFrameTurningAWrongPairOf14Cards(benchmark::State& state) {
-  Table table;
+  HeadlessScene table(11);
+  OpenTable(table);
   PC_GameManager* game = PC_GameManager::Instance();
-  if (!Table::Takeable()) {
+  if (!Takeable()) {
     state.SkipWithError("the cards never became takeable");
     return;
   }
@@ -108,7 +79,7 @@ void BM_LogicFrameTurningAWrongPairOf14Cards(benchmark::State& state) {
   }
   for (auto _ : state) {
     player.Move();
-    table.e->Step(kFrame);
+    table.Step(1);
   }
   state.counters["cards"] = static_cast<double>(game->cardsInGame_.size());
   state.counters["pairs_checked"] = player.pairs();

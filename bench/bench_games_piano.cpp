@@ -4,23 +4,14 @@
 // started again, so every frame is one of a song being played.
 #include <benchmark/benchmark.h>
 
-#include <memory>
-#include <string>
-
+#include "bench/headless_scene.h"
 #include "games/piano/partitura.h"
 #include "games/piano/piano_scene.h"
-#include "platform/audio/audio.h"
-#include "platform/audio/audio_mixer.h"
-#include "platform/core/log.h"
-#include "platform/input/input.h"
-#include "platform/prefs/prefs.h"
-#include "services/audio/audio_manager.h"
 
 namespace {
 
 using cloudhop::Partitura;
 using cloudhop::Tecla;
-constexpr float kFrame = 1.0f / 60;
 
 // A point 85% along a key from its left end: past the black keys on a white key.
 engine::Vec2 Touchable(const Tecla& key) {
@@ -28,41 +19,16 @@ engine::Vec2 Touchable(const Tecla& key) {
   return {c[0].x + 0.85f * (c[2].x - c[0].x), (c[0].y + c[2].y) / 2};
 }
 
-// The scene headless, a song started and its score in place.
-struct Stage {
-  std::unique_ptr<engine::PrefsStore> prefs = engine::PrefsStore::InMemory();
-  engine::AudioMixer mixer;
-  std::unique_ptr<engine::Engine> e;
-  engine::InputSystem* input = nullptr;
-  Partitura* piano = nullptr;
-
-  Stage() {
-    engine::Log::SetEcho(false);
-    engine::Prefs::Use(prefs.get());
-    engine::Audio::SetCurrent(&mixer);
-    e = std::make_unique<engine::Engine>();
-    input = &e->AddSystem<engine::InputSystem>();
-    cloudhop::minigame::RegisterRow(*e, cloudhop::kPianoRow);
-    e->LoadFirstScene(std::string(cloudhop::kPianoRow.scene));
-    engine::GameObject* audio = e->CreateObject("AudioManager");
-    e->DontDestroyOnLoad(audio);
-    audio->AddComponent<cloudhop::AudioManager>();
-    Step(30);
-    piano = e->FindObjectOfType<Partitura>();
-    if (!piano) return;
-    piano->StartSong();
-    Step(60);
-  }
-  ~Stage() {
-    e.reset();
-    engine::Audio::SetCurrent(nullptr);
-    engine::Prefs::Use(nullptr);
-    engine::Log::SetEcho(true);
-  }
-  void Step(int frames) {
-    for (int i = 0; i < frames; ++i) e->Step(kFrame);
-  }
-};
+// The scene opened, a song started and its score in place; nullptr when it has no piano.
+Partitura* StartASong(HeadlessScene& scene) {
+  scene.Open(cloudhop::kPianoRow);
+  scene.Step(30);
+  Partitura* piano = scene.e->FindObjectOfType<Partitura>();
+  if (!piano) return nullptr;
+  piano->StartSong();
+  scene.Step(60);
+  return piano;
+}
 
 // A third of a second per note: the wanted key down for six frames, then a
 // wrong one (the lowest key, or the next when the song wants the lowest).
@@ -108,19 +74,20 @@ class Player {
 };
 
 void BM_LogicFrameDuringASongWithKeysPressed(benchmark::State& state) {
-  Stage stage;
-  if (!stage.piano || !stage.piano->isPlayingSong() || stage.piano->notasPoolSize < 2) {
+  HeadlessScene stage;
+  Partitura* piano = StartASong(stage);
+  if (!piano || !piano->isPlayingSong() || piano->notasPoolSize < 2) {
     state.SkipWithError("no song is playing");
     return;
   }
-  Player player(*stage.input, *stage.piano);
+  Player player(*stage.input, *piano);
   for (auto _ : state) {
     player.Move();
-    stage.e->Step(kFrame);
+    stage.Step(1);
   }
   state.counters["notes_played"] = player.notes();
   state.counters["restarts"] = player.restarts();
-  state.counters["score_notes"] = stage.piano->notasPoolSize;
+  state.counters["score_notes"] = piano->notasPoolSize;
 }
 BENCHMARK(BM_LogicFrameDuringASongWithKeysPressed)->Unit(benchmark::kMicrosecond);
 
