@@ -1,5 +1,6 @@
 #include "services/celebration/celebration_effects.h"
 
+#include <cmath>
 #include <iterator>
 
 #include "platform/render/texture.h"
@@ -44,6 +45,13 @@ engine::ParticleSettings SettingsFor(const ParticleLook& look, const std::string
   return s;
 }
 
+// The canvas whose sorting `canvas` draws in (itself, or the nearest above that sorts itself).
+const engine::Canvas& SortingCanvas(const engine::Canvas& canvas) {
+  const engine::Canvas* c = &canvas;
+  while (!c->sortsItself()) c = engine::FindCanvas(*c->gameObject().parent());
+  return *c;
+}
+
 }  // namespace
 
 ParticleLook TouchBurst(std::vector<std::string> pictures, int count, engine::MinMaxColor color) {
@@ -69,8 +77,7 @@ engine::ParticleSystem* AddParticles(engine::GameObject* parent, std::string nam
     engine::GameObject* o =
         engine::CreateUiObject(i == 0 ? name : name + " " + look.pictures[i], root ? &root->gameObject() : parent, e);
     auto* ps = o->AddComponent<engine::ParticleSystem>(SettingsFor(look, look.pictures[i], canvasOrder));
-    ps->settings.sorting.order = -static_cast<int>(i);
-    if (look.gravity != 0) o->AddComponent<CanvasGravity>(look.gravity);
+    o->AddComponent<CanvasParticles>(canvasOrder, static_cast<int>(i), look.gravity);
     if (!root) root = ps;
   }
   return root;
@@ -80,11 +87,23 @@ void PlayWithChildren(engine::ParticleSystem& root) {
   for (engine::ParticleSystem* ps : root.gameObject().GetComponentsInChildren<engine::ParticleSystem>()) ps->Play();
 }
 
-void CanvasGravity::Apply() {
+void CanvasParticles::Apply() {
   auto* ps = GetComponent<engine::ParticleSystem>();
-  const engine::Canvas* canvas = engine::FindCanvas(gameObject());
+  engine::Canvas* canvas = engine::FindCanvas(gameObject());
   if (!ps || !canvas) return;
-  ps->settings.gravityModifier = unitsPerSecond2 * canvas->scaleFactor() / engine::kParticleGravity;
+  // Particles fly in the world space of the canvas's objects: screen points
+  // under an overlay, world units of the camera's view under a camera canvas.
+  engine::ParticleSettings& s = ps->settings;
+  if (canvas->usesCamera()) {
+    s.drawSpace = engine::EffectSpace::World;
+    // A camera canvas sorts among sprites; the next order is over all its elements.
+    s.sorting = {.layer = SortingCanvas(*canvas).sortingLayer, .order = canvasOrder + 1};
+  } else {
+    s.drawSpace = engine::EffectSpace::Screen;
+    s.sorting = {.layer = canvasOrder, .order = -rank};
+  }
+  const float worldPerCanvasUnit = std::abs(canvas->rootCanvas()->transform().lossyScale().x);
+  s.gravityModifier = unitsPerSecond2 * worldPerCanvasUnit / engine::kParticleGravity;
 }
 
 void GlowBehind::LateUpdate() {

@@ -1,7 +1,10 @@
 #pragma once
 // Particle looks for UI layers: confetti, stars, sparks and shines drawn over
 // the canvas they live in. Sizes, speeds and gravity are canvas units (the
-// 1080 x 1920 reference), so an effect looks the same on any screen.
+// 1080 x 1920 reference), so an effect looks the same on any screen and
+// shows where its object is on any canvas: over the screen under an overlay
+// canvas, through the main camera under a camera or world canvas (the main
+// camera should be the one that canvas draws through).
 #include <string>
 #include <vector>
 
@@ -40,6 +43,8 @@ ParticleLook TouchBurst(std::vector<std::string> pictures, int count, engine::Mi
 // An effect (with one sub-effect per further picture) under a UI parent,
 // drawn over the canvas of sorting order `canvasOrder`. Unless it plays on
 // enable, playing the returned root plays them all (PlayWithChildren).
+// Under a camera canvas the pictures sort among themselves in the order they
+// were shown; over the screen the later ones stay below the first.
 engine::ParticleSystem* AddParticles(engine::GameObject* parent, std::string name, const ParticleLook& look,
                                      int canvasOrder);
 void PlayWithChildren(engine::ParticleSystem& root);
@@ -51,14 +56,20 @@ ParticleLook StarBurst(int count, engine::MinMax speed, engine::MinMax size);
 // time it is shown. Built hidden.
 engine::GameObject* ConfettiPoppers(engine::GameObject* parent, int canvasOrder);
 
-// Keeps an effect's gravity in canvas units per second² as the canvas scales.
-class CanvasGravity : public engine::Behaviour {
+// Keeps an effect drawn for the canvas above it, as that canvas scales or
+// the effect moves to another: its draw space and sorting (over the canvas of
+// order `canvasOrder`, `rank` below its first picture) and its gravity in
+// canvas units per second².
+class CanvasParticles : public engine::Behaviour {
  public:
-  explicit CanvasGravity(float unitsPerSecond2 = 0) : unitsPerSecond2(unitsPerSecond2) {}
+  CanvasParticles(int canvasOrder, int rank, float unitsPerSecond2)
+      : canvasOrder(canvasOrder), rank(rank), unitsPerSecond2(unitsPerSecond2) {}
+  int canvasOrder;
+  int rank;
   float unitsPerSecond2;
 
  protected:
-  void Start() override { Apply(); }
+  void OnEnable() override { Apply(); }
   void Update() override { Apply(); }
 
  private:

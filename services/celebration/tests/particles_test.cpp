@@ -1,6 +1,8 @@
 // Round-complete effects, pooled bursts and the balloon.
 #include <gtest/gtest.h>
 
+#include "platform/anim/effect_mesh.h"
+#include "platform/render/camera.h"
 #include "services/celebration/baloon.h"
 #include "services/celebration/celebration_effects.h"
 #include "services/celebration/celebration_manager.h"
@@ -135,6 +137,91 @@ TEST_F(Particles, WithoutBothTemplatesAFullPoolWarns) {
   manager->EmitBurstAt({});
   EXPECT_EQ(made, 0);
   EXPECT_TRUE(log.Contains("ParticleSystem missing"));
+}
+
+// Where an effect's squares show: centres and sides in game-area pixels.
+struct DrawnSquare {
+  engine::Vec2 centre;
+  float side = 0;
+};
+
+std::vector<DrawnSquare> DrawnSquares(engine::Engine& e) {
+  std::vector<engine::DrawCommand> commands;
+  engine::EffectsSystem& effects = engine::EffectsSystem::For(e);
+  if (const engine::Camera* camera = engine::Camera::main()) effects.AppendWorld(*camera, commands);
+  effects.AppendScreen(engine::ScreenSize(), commands);
+  std::vector<DrawnSquare> squares;
+  for (const engine::DrawCommand& c : commands)
+    for (size_t v = 0; v + 3 < c.vertices.size(); v += 4) {
+      const engine::Vec2 a = c.vertices[v].position, b = c.vertices[v + 1].position, d = c.vertices[v + 2].position;
+      squares.push_back({(a + d) * 0.5f, (b - a).Length()});
+    }
+  return squares;
+}
+
+// A canvas of half a pixel per canvas unit, drawn over the screen or through
+// a camera that looks away from the world's origin.
+class EffectsOnCanvas : public testing::LayerWorld, public ::testing::WithParamInterface<bool> {
+ protected:
+  EffectsOnCanvas() {
+    engine::GameObject* root = engine::CreateUiObject("Canvas", nullptr, engine());
+    canvas = root->AddComponent<engine::Canvas>(
+        engine::CanvasSettings{.scaleMode = engine::ScaleMode::ConstantPixelSize, .constantScaleFactor = 0.5f});
+    if (GetParam()) {
+      engine::GameObject* o = engine().CreateObject("Main Camera");
+      o->SetTag("MainCamera");
+      o->transform().SetPosition({3, -2, -10});
+      auto* camera = o->AddComponent<engine::Camera>();
+      camera->orthographicSize = 5;
+      canvas->renderMode = engine::RenderMode::ScreenSpaceCamera;
+      canvas->worldCamera = camera;
+    }
+    holder = Node("Holder", root, {10, 10});
+    engine::AsRectTransform(&holder->transform())->SetAnchoredPosition({400, -600});
+    Step();  // the canvas fitted to the screen
+  }
+  // Where the holder shows, in game-area pixels.
+  engine::Vec2 HolderPixel() {
+    const engine::Vec2 screen = canvas->WorldToScreen(holder->transform().position());
+    return {screen.x, engine::ScreenSize().y - screen.y};
+  }
+  engine::Canvas* canvas = nullptr;
+  engine::GameObject* holder = nullptr;
+};
+
+std::string CanvasKind(const ::testing::TestParamInfo<bool>& kind) {
+  return kind.param ? "ThroughACamera" : "OverTheScreen";
+}
+INSTANTIATE_TEST_SUITE_P(Canvases, EffectsOnCanvas, ::testing::Bool(), CanvasKind);
+
+TEST_P(EffectsOnCanvas, PiecesShowAtTheirObjectSizedAndFallingInCanvasUnits) {
+  ParticleLook look{.pictures = {"fx/star", "fx/dot"},
+                    .burst = 3,
+                    .lifetime = {5, 5},
+                    .speed = {0, 0},
+                    .size = {60, 60},
+                    .spin = {0, 0},
+                    .gravity = 800,
+                    .shape = engine::EmitterShape::Point,
+                    .fadeOut = false,
+                    .playOnEnable = true};
+  AddParticles(holder, "Pieces", look, 0);
+  Step();
+  const engine::Vec2 at = HolderPixel();
+  std::vector<DrawnSquare> first = DrawnSquares(engine());
+  ASSERT_EQ(first.size(), 6u) << "three pieces of each picture";
+  for (const DrawnSquare& s : first) {
+    EXPECT_NEAR(s.centre.x, at.x, 1);
+    EXPECT_NEAR(s.centre.y, at.y, 1);
+    EXPECT_NEAR(s.side, 60 * 0.5f, 0.5f) << "canvas units at half a pixel each";
+  }
+  Step(Frames(1.0));
+  const float t = static_cast<float>(1 + Frames(1.0)) * testing::kFrame;  // out since the first frame
+  const float fallen = 0.5f * 800 * t * t * 0.5f;                         // half g t², in pixels
+  for (const DrawnSquare& s : DrawnSquares(engine())) {
+    EXPECT_NEAR(s.centre.x, at.x, 1);
+    EXPECT_NEAR(s.centre.y - at.y, fallen, 0.01f * fallen) << "down the screen";
+  }
 }
 
 class Balloons : public testing::LayerWorld {
