@@ -101,7 +101,8 @@ void RunScene(benchmark::State& state, const SceneSetup& setup, bool whole) {
 }
 
 const SceneSetup kMenu{"MainMenu_Cloudhop", {}, {}};
-const SceneSetup kPlaceholder{"PlaneOperations", {}, {}};
+// The plane game: its sky, clouds and balloons move every frame.
+const SceneSetup kPlaneGame{"PlaneOperations", {}, {}};
 
 void BM_MenuFrame(benchmark::State& s) { RunScene(s, kMenu, false); }
 void BM_MenuWholeFrame(benchmark::State& s) { RunScene(s, kMenu, true); }
@@ -111,8 +112,8 @@ void BM_PianoSongFrame(benchmark::State& s) { RunScene(s, Piano(), false); }
 void BM_PianoSongWholeFrame(benchmark::State& s) { RunScene(s, Piano(), true); }
 void BM_Pairs14CardsFrame(benchmark::State& s) { RunScene(s, Pairs(), false); }
 void BM_Pairs14CardsWholeFrame(benchmark::State& s) { RunScene(s, Pairs(), true); }
-void BM_PlaceholderGameFrame(benchmark::State& s) { RunScene(s, kPlaceholder, false); }
-void BM_PlaceholderGameWholeFrame(benchmark::State& s) { RunScene(s, kPlaceholder, true); }
+void BM_PlaneGameFrame(benchmark::State& s) { RunScene(s, kPlaneGame, false); }
+void BM_PlaneGameWholeFrame(benchmark::State& s) { RunScene(s, kPlaneGame, true); }
 
 #define SCENE_BENCH(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->Iterations(600)
 SCENE_BENCH(BM_MenuFrame);
@@ -123,8 +124,8 @@ SCENE_BENCH(BM_PianoSongFrame);
 SCENE_BENCH(BM_PianoSongWholeFrame);
 SCENE_BENCH(BM_Pairs14CardsFrame);
 SCENE_BENCH(BM_Pairs14CardsWholeFrame);
-SCENE_BENCH(BM_PlaceholderGameFrame);
-SCENE_BENCH(BM_PlaceholderGameWholeFrame);
+SCENE_BENCH(BM_PlaneGameFrame);
+SCENE_BENCH(BM_PlaneGameWholeFrame);
 
 }  // namespace
 
