@@ -116,23 +116,25 @@ class StartLaneChange : public engine::Behaviour {
 // The runner bobs as it runs, leans into a lane change, hops at a coin and wobbles at a bump.
 std::shared_ptr<const engine::AnimatorController> RunnerAnimator() {
   auto run = kit::PoseClip("Run", 0.5f, true, {{0, {1, 1, 1}}, {0.25f, {1.04f, 0.96f, 1}}, {0.5f, {1, 1, 1}}},
-                  {{0, -3}, {0.25f, 3}, {0.5f, -3}});
+                           {{0, -3}, {0.25f, 3}, {0.5f, -3}});
   return kit::ReactionController(
       "Run", run,
-      {{"left", kit::PoseClip("Left", 0.3f, false, {{0, {1, 1, 1}}, {0.3f, {1, 1, 1}}}, {{0, 0}, {0.1f, 14}, {0.3f, 0}})},
-       {"right", kit::PoseClip("Right", 0.3f, false, {{0, {1, 1, 1}}, {0.3f, {1, 1, 1}}}, {{0, 0}, {0.1f, -14}, {0.3f, 0}})},
+      {{"left",
+        kit::PoseClip("Left", 0.3f, false, {{0, {1, 1, 1}}, {0.3f, {1, 1, 1}}}, {{0, 0}, {0.1f, 14}, {0.3f, 0}})},
+       {"right",
+        kit::PoseClip("Right", 0.3f, false, {{0, {1, 1, 1}}, {0.3f, {1, 1, 1}}}, {{0, 0}, {0.1f, -14}, {0.3f, 0}})},
        {"point", kit::PoseClip("Point", 0.35f, false, {{0, {1, 1, 1}}, {0.12f, {1.25f, 1.25f, 1}}, {0.35f, {1, 1, 1}}},
-                      {{0, 0}, {0.35f, 0}})},
+                               {{0, 0}, {0.35f, 0}})},
        {"hit", kit::PoseClip("Hit", 0.5f, false, {{0, {1, 1, 1}}, {0.1f, {1.15f, 0.8f, 1}}, {0.5f, {1, 1, 1}}},
-                    {{0, 0}, {0.1f, -12}, {0.2f, 10}, {0.3f, -6}, {0.5f, 0}})},
+                             {{0, 0}, {0.1f, -12}, {0.2f, 10}, {0.3f, -6}, {0.5f, 0}})},
        {"Normal", kit::PoseClip("Normal", 0.1f, false, {{0, {1, 1, 1}}, {0.1f, {1, 1, 1}}}, {{0, 0}, {0.1f, 0}})}});
 }
 
 // Both runners give a little hop as a new round starts.
 std::shared_ptr<const engine::AnimatorController> ReadyAnimator() {
   auto still = kit::PoseClip("Still", 1, true, {{0, {1, 1, 1}}, {1, {1, 1, 1}}}, {{0, 0}, {1, 0}});
-  auto hop =
-      kit::PoseClip("Ready", 0.4f, false, {{0, {1, 1, 1}}, {0.15f, {1.04f, 1.04f, 1}}, {0.4f, {1, 1, 1}}}, {{0, 0}, {0.4f, 0}});
+  auto hop = kit::PoseClip("Ready", 0.4f, false, {{0, {1, 1, 1}}, {0.15f, {1.04f, 1.04f, 1}}, {0.4f, {1, 1, 1}}},
+                           {{0, 0}, {0.4f, 0}});
   return kit::ReactionController("Still", still, {{"Normal", hop}});
 }
 
