@@ -118,40 +118,19 @@ class MinigameWorld {
   // `beforeFrame` runs before each frame of the storm, with its number.
   void FingerStorm(const Storm& storm, const std::function<void(int frame)>& beforeFrame = {}) {
     engine::RandomSource random(storm.seed);
-    std::vector<engine::Vec2> at(static_cast<size_t>(storm.fingers));
-    std::vector<bool> down(at.size(), false);
-    auto anywhere = [&] { return engine::Vec2{random.Range(0.0f, storm.area.x), random.Range(0.0f, storm.area.y)}; };
+    std::vector<StormFinger> fingers(static_cast<size_t>(storm.fingers));
     for (int frameNo = 0; frameNo < storm.frames; ++frameNo) {
       if (beforeFrame) beforeFrame(frameNo);
       if (storm.backOneIn > 0 && random.Range(0, storm.backOneIn) == 0) PressBack();
-      for (size_t f = 0; f < at.size(); ++f) {
-        std::optional<engine::TouchPhase> phase;
-        if (storm.anyOrder) {
-          if (random.Value() < storm.press) {
-            phase = std::array{engine::TouchPhase::Began, engine::TouchPhase::Moved, engine::TouchPhase::Moved,
-                               engine::TouchPhase::Ended}[size_t(random.Range(0, 4))];
-            at[f] = anywhere();
-          }
-        } else if (!down[f]) {
-          if (random.Value() < storm.press) {
-            phase = engine::TouchPhase::Began;
-            at[f] = anywhere();
-          }
-        } else if (random.Value() < storm.lift) {
-          phase = engine::TouchPhase::Ended;
-        } else {
-          phase = engine::TouchPhase::Moved;
-          const float s = storm.step;
-          at[f] = s > 0 ? at[f] + engine::Vec2{random.Range(-s, s), random.Range(-s, s)} : anywhere();
-        }
-        if (!phase) continue;
-        input.InjectTouch(static_cast<int>(f), at[f], *phase);
-        down[f] = *phase != engine::TouchPhase::Ended;
+      for (size_t f = 0; f < fingers.size(); ++f) {
+        const std::optional<engine::TouchPhase> phase = NextTouch(storm, random, fingers[f]);
+        if (phase) input.InjectTouch(static_cast<int>(f), fingers[f].at, *phase);
       }
       Frames(1);
     }
-    for (size_t f = 0; f < at.size(); ++f)
-      if (down[f] || storm.anyOrder) input.InjectTouch(static_cast<int>(f), at[f], engine::TouchPhase::Ended);
+    for (size_t f = 0; f < fingers.size(); ++f)
+      if (fingers[f].down || storm.anyOrder)
+        input.InjectTouch(static_cast<int>(f), fingers[f].at, engine::TouchPhase::Ended);
     Frames(2);
   }
 
@@ -166,6 +145,36 @@ class MinigameWorld {
   engine::AudioClipPtr Music() const {
     AudioSource* music = audio->musicSource();
     return music && music->isPlaying() ? music->clip() : nullptr;
+  }
+
+ private:
+  struct StormFinger {
+    engine::Vec2 at;
+    bool down = false;
+  };
+  // The finger's touch in this frame of a storm, if it makes one.
+  static std::optional<engine::TouchPhase> NextTouch(const Storm& storm, engine::RandomSource& random,
+                                                     StormFinger& finger) {
+    const auto anywhere = [&] {
+      return engine::Vec2{random.Range(0.0f, storm.area.x), random.Range(0.0f, storm.area.y)};
+    };
+    std::optional<engine::TouchPhase> phase;
+    if (storm.anyOrder || !finger.down) {
+      if (random.Value() >= storm.press) return std::nullopt;
+      phase = storm.anyOrder
+                  ? std::array{engine::TouchPhase::Began, engine::TouchPhase::Moved, engine::TouchPhase::Moved,
+                               engine::TouchPhase::Ended}[size_t(random.Range(0, 4))]
+                  : engine::TouchPhase::Began;
+      finger.at = anywhere();
+    } else if (random.Value() < storm.lift) {
+      phase = engine::TouchPhase::Ended;
+    } else {
+      phase = engine::TouchPhase::Moved;
+      const float s = storm.step;
+      finger.at = s > 0 ? finger.at + engine::Vec2{random.Range(-s, s), random.Range(-s, s)} : anywhere();
+    }
+    finger.down = *phase != engine::TouchPhase::Ended;
+    return phase;
   }
 };
 
