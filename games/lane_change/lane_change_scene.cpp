@@ -17,6 +17,7 @@
 #include "platform/ui/ui.h"
 #include "services/audio/audio_manager.h"
 #include "services/behaviours/palette.h"
+#include "services/behaviours/reactions.h"
 #include "services/behaviours/road_controller.h"
 #include "services/behaviours/scene_builder.h"
 #include "services/behaviours/timed_behaviours.h"
@@ -112,61 +113,29 @@ class StartLaneChange : public engine::Behaviour {
 
 // ---- animations ----
 
-std::shared_ptr<AnimationClip> Clip(const char* name, float length, bool loop,
-                                    std::vector<std::pair<float, Vec3>> scale,
-                                    std::vector<std::pair<float, float>> rotation) {
-  auto c = std::make_shared<AnimationClip>(name, length, loop);
-  c->AddTrack(PropertyTrack::Scale("", std::move(scale), engine::Interpolation::Smooth));
-  c->AddTrack(PropertyTrack::Rotation("", std::move(rotation), engine::Interpolation::Smooth));
-  return c;
-}
-
-// A controller whose triggers each play a short state, then go back to `rest`.
-std::shared_ptr<engine::AnimatorController> Reactions(
-    const char* rest, std::shared_ptr<AnimationClip> restClip,
-    std::vector<std::pair<const char*, std::shared_ptr<AnimationClip>>> reactions) {
-  auto controller = std::make_shared<engine::AnimatorController>();
-  controller->AddState(rest, restClip);
-  for (auto& [trigger, clip] : reactions) {
-    const std::string state = clip->name;
-    controller->AddState(state, clip);
-    controller->AddTrigger(trigger);
-    controller->AddTransition({.fromAnyState = true, .to = state, .conditions = {{trigger}}, .duration = 0.05f});
-    controller->AddTransition({.from = state, .to = rest, .exitTime = 1.0f, .duration = 0.1f});
-  }
-  controller->SetDefaultState(rest);
-  return controller;
-}
-
 // The runner bobs as it runs, leans into a lane change, hops at a coin and wobbles at a bump.
 std::shared_ptr<const engine::AnimatorController> RunnerAnimator() {
-  auto run = Clip("Run", 0.5f, true, {{0, {1, 1, 1}}, {0.25f, {1.04f, 0.96f, 1}}, {0.5f, {1, 1, 1}}},
-                  {{0, -3}, {0.25f, 3}, {0.5f, -3}});
-  return Reactions(
+  auto run = kit::PoseClip("Run", 0.5f, true, {{0, {1, 1, 1}}, {0.25f, {1.04f, 0.96f, 1}}, {0.5f, {1, 1, 1}}},
+                           {{0, -3}, {0.25f, 3}, {0.5f, -3}});
+  return kit::ReactionController(
       "Run", run,
-      {{"left", Clip("Left", 0.3f, false, {{0, {1, 1, 1}}, {0.3f, {1, 1, 1}}}, {{0, 0}, {0.1f, 14}, {0.3f, 0}})},
-       {"right", Clip("Right", 0.3f, false, {{0, {1, 1, 1}}, {0.3f, {1, 1, 1}}}, {{0, 0}, {0.1f, -14}, {0.3f, 0}})},
-       {"point", Clip("Point", 0.35f, false, {{0, {1, 1, 1}}, {0.12f, {1.25f, 1.25f, 1}}, {0.35f, {1, 1, 1}}},
-                      {{0, 0}, {0.35f, 0}})},
-       {"hit", Clip("Hit", 0.5f, false, {{0, {1, 1, 1}}, {0.1f, {1.15f, 0.8f, 1}}, {0.5f, {1, 1, 1}}},
-                    {{0, 0}, {0.1f, -12}, {0.2f, 10}, {0.3f, -6}, {0.5f, 0}})},
-       {"Normal", Clip("Normal", 0.1f, false, {{0, {1, 1, 1}}, {0.1f, {1, 1, 1}}}, {{0, 0}, {0.1f, 0}})}});
-}
-
-// The road and everything on it give a short shake at a bump.
-std::shared_ptr<const engine::AnimatorController> ShakeAnimator() {
-  auto still = Clip("Still", 1, true, {{0, {1, 1, 1}}, {1, {1, 1, 1}}}, {{0, 0}, {1, 0}});
-  auto shake = Clip("Shaking", 0.4f, false, {{0, {1, 1, 1}}, {0.1f, {1.03f, 1.03f, 1}}, {0.4f, {1, 1, 1}}},
-                    {{0, 0}, {0.07f, 1.6f}, {0.15f, -1.4f}, {0.24f, 0.9f}, {0.32f, -0.4f}, {0.4f, 0}});
-  return Reactions("Still", still, {{"Shake", shake}});
+      {{"left",
+        kit::PoseClip("Left", 0.3f, false, {{0, {1, 1, 1}}, {0.3f, {1, 1, 1}}}, {{0, 0}, {0.1f, 14}, {0.3f, 0}})},
+       {"right",
+        kit::PoseClip("Right", 0.3f, false, {{0, {1, 1, 1}}, {0.3f, {1, 1, 1}}}, {{0, 0}, {0.1f, -14}, {0.3f, 0}})},
+       {"point", kit::PoseClip("Point", 0.35f, false, {{0, {1, 1, 1}}, {0.12f, {1.25f, 1.25f, 1}}, {0.35f, {1, 1, 1}}},
+                               {{0, 0}, {0.35f, 0}})},
+       {"hit", kit::PoseClip("Hit", 0.5f, false, {{0, {1, 1, 1}}, {0.1f, {1.15f, 0.8f, 1}}, {0.5f, {1, 1, 1}}},
+                             {{0, 0}, {0.1f, -12}, {0.2f, 10}, {0.3f, -6}, {0.5f, 0}})},
+       {"Normal", kit::PoseClip("Normal", 0.1f, false, {{0, {1, 1, 1}}, {0.1f, {1, 1, 1}}}, {{0, 0}, {0.1f, 0}})}});
 }
 
 // Both runners give a little hop as a new round starts.
 std::shared_ptr<const engine::AnimatorController> ReadyAnimator() {
-  auto still = Clip("Still", 1, true, {{0, {1, 1, 1}}, {1, {1, 1, 1}}}, {{0, 0}, {1, 0}});
-  auto hop =
-      Clip("Ready", 0.4f, false, {{0, {1, 1, 1}}, {0.15f, {1.04f, 1.04f, 1}}, {0.4f, {1, 1, 1}}}, {{0, 0}, {0.4f, 0}});
-  return Reactions("Still", still, {{"Normal", hop}});
+  auto still = kit::PoseClip("Still", 1, true, {{0, {1, 1, 1}}, {1, {1, 1, 1}}}, {{0, 0}, {1, 0}});
+  auto hop = kit::PoseClip("Ready", 0.4f, false, {{0, {1, 1, 1}}, {0.15f, {1.04f, 1.04f, 1}}, {0.4f, {1, 1, 1}}},
+                           {{0, 0}, {0.4f, 0}});
+  return kit::ReactionController("Still", still, {{"Normal", hop}});
 }
 
 // Tutorial: the hand taps, the cat slides to the coin's lane and catches it.
@@ -235,7 +204,7 @@ Art LoadArt() {
   for (const char* name : {"lane_change/rock", "lane_change/log", "lane_change/barrier"})
     a.obstacles.push_back(Texture::Load(name));
   a.runnerAnimator = RunnerAnimator();
-  a.shakeAnimator = ShakeAnimator();
+  a.shakeAnimator = kit::ShakeController();
   a.readyAnimator = ReadyAnimator();
   a.tutorialDemo = TutorialDemo();
   a.fade = FadeClip();

@@ -5,22 +5,9 @@
 #include "games/match_objects/m_gamemanager.h"
 #include "games/match_objects/m_object.h"
 #include "platform/ui/rect_transform.h"
+#include "services/behaviours/reach.h"
 
 namespace cloudhop {
-namespace {
-
-engine::Rect WorldRect(const engine::RectTransform& rt) {
-  const auto c = rt.GetWorldCorners();
-  const float x0 = std::min(c[0].x, c[2].x), x1 = std::max(c[0].x, c[2].x);
-  const float y0 = std::min(c[0].y, c[2].y), y1 = std::max(c[0].y, c[2].y);
-  return {x0, y0, x1 - x0, y1 - y0};
-}
-
-bool Overlap(const engine::Rect& a, const engine::Rect& b) {
-  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
-
-}  // namespace
 
 engine::Notification<M_DropZone&>& M_DropZone::OnObjectEnteredDropZone() {
   static engine::Notification<M_DropZone&> entered;
@@ -44,10 +31,10 @@ void M_DropZone::ClearGrid() {
 
 // The trigger: a carried picture entering the rectangle is heard by every carried object.
 void M_DropZone::Update() {
-  const engine::Rect mine = WorldRect(trigger ? *trigger : engine::EnsureRectTransform(gameObject()));
+  const engine::Rect mine = kit::WorldRect(trigger ? trigger->gameObject() : gameObject());
   std::vector<engine::Handle<engine::GameObject>> now;
   for (engine::GameObject* carried : M_Object::Carried()) {
-    if (!Overlap(mine, WorldRect(engine::EnsureRectTransform(*carried)))) continue;
+    if (!kit::MiddlesOverlap(mine, kit::WorldRect(*carried), 1)) continue;
     now.emplace_back(carried);
   }
   for (auto& h : now) {

@@ -468,8 +468,6 @@ TutorialLayer MakeTutorial(GameObject* canvas, const Art& art) {
   s.Figure2Sprite = art.figure2;
   s.Figure1PartnerSprite = art.figure1Partner;
   s.Figure2PartnerSprite = art.figure2Partner;
-  s.HandUpSprite = art.hand;
-  s.HandDownSprite = art.handDown;
   const char* names[4] = {"Card1", "Card2", "Card3", "Card4"};
   Handle<Image>* cards[4] = {&s.Card1, &s.Card2, &s.Card3, &s.Card4};
   for (int i = 0; i < 4; ++i) {
@@ -480,9 +478,12 @@ TutorialLayer MakeTutorial(GameObject* canvas, const Art& art) {
   Picture(tap, art.shine, Color(1, 1, 1, 0.8f));
   s.Tap = tap;
   GameObject* hand = Placed("Hand", demo, {0.5f, 0.5f}, kHandRest.xy(), {230, 230});
-  s.Hand = Picture(hand, art.hand);
+  Image* handPicture = Picture(hand, art.hand);
   demo->AddComponent<engine::Animator>(engine::AnimatorSettings{.controller = art.howToPlay});
-  demo->AddComponent<PC_TutorialScript>(s);
+  auto* script = demo->AddComponent<PC_TutorialScript>(s);
+  script->Hand = handPicture;
+  script->HandUpSprite = art.hand;
+  script->HandDownSprite = art.handDown;
 
   GameObject* ok = Placed("Close", panel, {0.5f, 0}, {0, 150}, {200, 200});
   auto* route = layer->AddComponent<TutorialRoute>();

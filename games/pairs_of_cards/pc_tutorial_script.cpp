@@ -15,7 +15,6 @@ void PC_TutorialScript::Awake() {
   if (Tap) Tap->SetActive(false);
   if (auto* animator = GetComponent<engine::Animator>()) animator->Rebind();
   const std::pair<const char*, void (PC_TutorialScript::*)()> events[] = {
-      {"HandFingerUp", &PC_TutorialScript::HandFingerUp}, {"HandFingerDown", &PC_TutorialScript::HandFingerDown},
       {"Card_1_Front", &PC_TutorialScript::Card_1_Front}, {"Card_2_Front", &PC_TutorialScript::Card_2_Front},
       {"Card_3_Front", &PC_TutorialScript::Card_3_Front}, {"Card_4_Front", &PC_TutorialScript::Card_4_Front},
       {"Card_1_Back", &PC_TutorialScript::Card_1_Back},   {"Card_2_Back", &PC_TutorialScript::Card_2_Back},
@@ -26,10 +25,9 @@ void PC_TutorialScript::Awake() {
     auto method = event.second;
     OnMessage(event.first, [this, method] { (this->*method)(); });
   }
+  kit::FingerHand::Awake();
 }
 
-void PC_TutorialScript::HandFingerUp() { Show(Hand, HandUpSprite); }
-void PC_TutorialScript::HandFingerDown() { Show(Hand, HandDownSprite); }
 void PC_TutorialScript::Card_1_Front() { Show(Card1, Figure1Sprite); }
 void PC_TutorialScript::Card_4_Front() { Show(Card4, Figure1PartnerSprite ? Figure1PartnerSprite : Figure1Sprite); }
 void PC_TutorialScript::Card_2_Front() { Show(Card2, Figure2Sprite); }

@@ -1,6 +1,5 @@
 #include "games/puzzles/puzzles_scene.h"
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,20 +97,6 @@ class HideAfter : public engine::Behaviour {
 
  private:
   float shownAt_ = 0;
-};
-
-// Keeps a world picture covering the camera's view at any aspect.
-class CoverView : public engine::Behaviour {
- protected:
-  void LateUpdate() override {
-    auto* sprite = GetComponent<engine::SpriteRenderer>();
-    engine::Camera* camera = engine::Camera::main();
-    if (!sprite || !camera) return;
-    const Vec2 size = sprite->size();
-    const float height = 2 * camera->orthographicSize, width = height * camera->aspect();
-    const float scale = std::max(width / size.x, height / size.y);
-    transform().SetLocalScale({scale, scale, 1});
-  }
 };
 
 // ---- animations ----
@@ -222,7 +207,7 @@ GameWorld MakeGameWorld(engine::Engine& e, const Art& art) {
   GameWorld w{};
   GameObject* background = e.CreateObject("Background");
   WorldSprite(background, art.sky, kBackgroundOrder);
-  background->AddComponent<CoverView>();
+  background->AddComponent<CoverCameraView>();
 
   w.game = e.CreateObject("Game");
   w.animation = w.game->AddComponent<engine::Animation>(

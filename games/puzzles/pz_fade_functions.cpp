@@ -34,17 +34,4 @@ void PZ_FadeFunctions::SetCover(float alpha) {
   if (auto* image = GetComponent<engine::Image>()) image->color.a = alpha;
 }
 
-void PZ_TutorialScript::Awake() {
-  OnMessage("HandFingerDown", [this] { HandFingerDown(); });
-  OnMessage("HandFingerUp", [this] { HandFingerUp(); });
-}
-
-void PZ_TutorialScript::HandFingerDown() {
-  if (Hand) Hand->SetTexture(HandDownSprite);
-}
-
-void PZ_TutorialScript::HandFingerUp() {
-  if (Hand) Hand->SetTexture(HandUpSprite);
-}
-
 }  // namespace cloudhop

@@ -1,14 +1,10 @@
 #pragma once
 // The fade and the tutorial hand. Each showing of the fade covers the screen,
 // lets the manager build what comes next while it is covered (ChangeLayer),
-// uncovers it and hides itself (Disable). The tutorial hand's
-// "HandFingerDown" and "HandFingerUp" animation events press and lift its
-// finger.
-#include <memory>
-
+// uncovers it and hides itself (Disable). The tutorial hand is the kit's
+// finger hand.
 #include "platform/core/engine.h"
-#include "platform/render/texture.h"
-#include "platform/ui/graphic.h"
+#include "services/behaviours/scene_kit.h"
 
 namespace cloudhop {
 
@@ -27,17 +23,7 @@ class PZ_FadeFunctions : public engine::Behaviour {
   void SetCover(float alpha);
 };
 
-class PZ_TutorialScript : public engine::Behaviour {
- public:
-  engine::Handle<engine::Image> Hand;
-  std::shared_ptr<engine::Texture> HandUpSprite, HandDownSprite;
-
-  void HandFingerDown();
-  void HandFingerUp();
-
- protected:
-  void Awake() override;
-};
+class PZ_TutorialScript : public kit::FingerHand {};
 
 // The behaviour the scene's animations hang on; it does nothing of its own.
 class PZ_AnimationFunctions : public engine::Behaviour {};

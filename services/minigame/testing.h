@@ -6,7 +6,13 @@
 // 1080 x 1920 reference, so canvas units are screen points.
 //
 //   struct MyWorld : cloudhop::testing::MinigameWorld { ... what is particular to the game ... };
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/random.h"
 #include "platform/input/input.h"
@@ -37,6 +43,7 @@ class MinigameWorld {
   engine::EventSystem& events = engine::EventSystem::Ensure(e);
   AudioManager* audio = world.AddAudioManager();
   int menuLoads = 0;     // loads of the fake menu
+  int backPresses = 0;   // back presses made by PressBack
   float frame = kFrame;  // seconds each step of the helpers takes
 
   void Frames(int n) { engine::testing::StepFrames(e, n, frame); }
@@ -82,6 +89,49 @@ class MinigameWorld {
     Frames(1);
     input.InjectKey(engine::Key::Escape, false);
     Frames(1);
+    ++backPresses;
+  }
+  // After home was reached: the scene again, as the menu's row opens it.
+  void ComeBack(std::string_view scene) {
+    if (menuLoads == 0) return;
+    menuLoads = 0;
+    e.LoadScene(std::string(scene));
+    Frames(2);
+  }
+
+  // A storm of fingers over the screen, frame after frame. Each finger that
+  // is up presses at a random point by chance `press`; each one down lifts by
+  // chance `lift`, else moves (up to `step` each way, 0: anywhere). With
+  // `anyOrder` each finger instead gets, by chance `press`, a phase drawn at
+  // random (a move or a lift with no press before it, a second press). The
+  // back key is pressed in one frame in `backOneIn` (0: never). Fingers land
+  // in `area` from the screen's origin. Every finger is lifted at the end.
+  struct Storm {
+    uint64_t seed = 1;
+    int frames = 1200;
+    int fingers = 3;
+    float press = 0.3f, lift = 0.3f, step = 0;
+    int backOneIn = 0;
+    bool anyOrder = false;
+    engine::Vec2 area{1080, 1920};
+  };
+  // `beforeFrame` runs before each frame of the storm, with its number.
+  void FingerStorm(const Storm& storm, const std::function<void(int frame)>& beforeFrame = {}) {
+    engine::RandomSource random(storm.seed);
+    std::vector<StormFinger> fingers(static_cast<size_t>(storm.fingers));
+    for (int frameNo = 0; frameNo < storm.frames; ++frameNo) {
+      if (beforeFrame) beforeFrame(frameNo);
+      if (storm.backOneIn > 0 && random.Range(0, storm.backOneIn) == 0) PressBack();
+      for (size_t f = 0; f < fingers.size(); ++f) {
+        const std::optional<engine::TouchPhase> phase = NextTouch(storm, random, fingers[f]);
+        if (phase) input.InjectTouch(static_cast<int>(f), fingers[f].at, *phase);
+      }
+      Frames(1);
+    }
+    for (size_t f = 0; f < fingers.size(); ++f)
+      if (fingers[f].down || storm.anyOrder)
+        input.InjectTouch(static_cast<int>(f), fingers[f].at, engine::TouchPhase::Ended);
+    Frames(2);
   }
 
   // One gust of a storm of touches: one to three fingers down at random points
@@ -139,6 +189,36 @@ class MinigameWorld {
   engine::AudioClipPtr Music() const {
     AudioSource* music = audio->musicSource();
     return music && music->isPlaying() ? music->clip() : nullptr;
+  }
+
+ private:
+  struct StormFinger {
+    engine::Vec2 at;
+    bool down = false;
+  };
+  // The finger's touch in this frame of a storm, if it makes one.
+  static std::optional<engine::TouchPhase> NextTouch(const Storm& storm, engine::RandomSource& random,
+                                                     StormFinger& finger) {
+    const auto anywhere = [&] {
+      return engine::Vec2{random.Range(0.0f, storm.area.x), random.Range(0.0f, storm.area.y)};
+    };
+    std::optional<engine::TouchPhase> phase;
+    if (storm.anyOrder || !finger.down) {
+      if (random.Value() >= storm.press) return std::nullopt;
+      phase = storm.anyOrder
+                  ? std::array{engine::TouchPhase::Began, engine::TouchPhase::Moved, engine::TouchPhase::Moved,
+                               engine::TouchPhase::Ended}[size_t(random.Range(0, 4))]
+                  : engine::TouchPhase::Began;
+      finger.at = anywhere();
+    } else if (random.Value() < storm.lift) {
+      phase = engine::TouchPhase::Ended;
+    } else {
+      phase = engine::TouchPhase::Moved;
+      const float s = storm.step;
+      finger.at = s > 0 ? finger.at + engine::Vec2{random.Range(-s, s), random.Range(-s, s)} : anywhere();
+    }
+    finger.down = *phase != engine::TouchPhase::Ended;
+    return phase;
   }
 };
 

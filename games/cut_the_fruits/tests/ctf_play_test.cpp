@@ -98,34 +98,13 @@ TEST_F(BotWorld, ABotCutsThrownFruitAvoidsBombsAndFinishesTwoLevels) {
   EXPECT_EQ(menuLoads, 0);
 }
 
-// Fingers 0 .. count-1 each in `phase` at a random point of the screen.
-void Fingers(engine::InputSystem& input, engine::RandomSource& storm, int count, engine::TouchPhase phase) {
-  for (int f = 0; f < count; ++f) input.InjectTouch(f, {storm.Range(0.0f, 1080.0f), storm.Range(0.0f, 1920.0f)}, phase);
-}
-
 TEST_F(BotWorld, AStormOfFingersAndBackPressesLeavesItPlayable) {
   for (uint64_t stormSeed : {1u, 2u, 3u}) {
     Open(stormSeed, stormSeed != 2, stormSeed == 3);
     input.SetMultiTouchEnabled(true);
-    engine::RandomSource storm(stormSeed);
-    auto backFromHome = [this] {
-      if (menuLoads == 0) return;
-      menuLoads = 0;
-      e.LoadScene(std::string(kCutTheFruitsRow.scene));
-      Frames(2);
-    };
-    for (int i = 0; i < 300; ++i) {
-      backFromHome();
-      const int fingers = storm.Range(1, 4);
-      Fingers(input, storm, fingers, engine::TouchPhase::Began);
-      Frames(1);
-      Fingers(input, storm, fingers, engine::TouchPhase::Moved);
-      Frames(storm.Range(1, 3));
-      Fingers(input, storm, fingers, engine::TouchPhase::Ended);
-      Frames(storm.Range(1, 4));
-      if (storm.Range(0, 25) == 0) PressBack();
-    }
-    backFromHome();
+    const std::string_view scene = kCutTheFruitsRow.scene;
+    FingerStorm({.seed = stormSeed, .backOneIn = 100}, [&](int) { ComeBack(scene); });
+    ComeBack(scene);
     // Playable: past the opening and the tutorial, the game throws and a swipe cuts.
     Until([this] { return Object("IntroLayer") == nullptr; }, 10);
     if (Until([this] { return Object("Play") != nullptr; }, 1)) {

@@ -217,26 +217,9 @@ TEST_F(LanePlayWorld, AStormOfFingersAndBackPressesLeavesItPlayable) {
   for (uint64_t stormSeed : {1u, 2u, 3u}) {
     seed = stormSeed;
     Open(stormSeed != 2);
-    engine::RandomSource storm(stormSeed);
-    for (int i = 0; i < 300; ++i) {
-      if (menuLoads > 0) {  // home was reached: come back and go on
-        menuLoads = 0;
-        e.LoadScene(std::string(kLaneChangeRow.scene));
-        Frames(2);
-      }
-      const int fingers = storm.Range(1, 4);
-      for (int f = 0; f < fingers; ++f)
-        input.InjectTouch(f, {storm.Range(0.0f, 1080.0f), storm.Range(0.0f, 1920.0f)}, engine::TouchPhase::Began);
-      Frames(1);
-      for (int f = 0; f < fingers; ++f)
-        input.InjectTouch(f, {storm.Range(0.0f, 1080.0f), storm.Range(0.0f, 1920.0f)}, engine::TouchPhase::Ended);
-      Frames(storm.Range(1, 4));
-      if (storm.Range(0, 20) == 0) PressBack();
-    }
-    if (menuLoads > 0) {
-      e.LoadScene(std::string(kLaneChangeRow.scene));
-      Frames(2);
-    }
+    const std::string_view scene = kLaneChangeRow.scene;
+    FingerStorm({.seed = stormSeed, .backOneIn = 100}, [&](int) { ComeBack(scene); });
+    ComeBack(scene);
     // Playable: the tutorial closes, and objects come down the road again.
     if (Object("Tutorial")) {
       ASSERT_TRUE(Press("OkButton"));

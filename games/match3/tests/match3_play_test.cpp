@@ -142,35 +142,20 @@ class Match3Storm : public ::testing::TestWithParam<StormCase> {};
 TEST_P(Match3Storm, FingersAndBackPressesNeverCrashOrStick) {
   const StormCase& c = GetParam();
   Match3World w(c.world);
-  engine::RandomSource storm(2024);
-  int backPresses = 0;
-  for (int frameNo = 0; frameNo < 60 * 40; ++frameNo) {
-    if (w.e.activeScene().name() != kMatch3Row.scene) {
-      w.e.LoadScene(std::string(kMatch3Row.scene));
-      w.Frames(1);
-      continue;
-    }
-    if (c.endLevel && frameNo % 600 == 300 && w.container().started()) {
-      match3::Tally& t = w.board().tally();
-      t.destroyedRed = t.destroyedGreen = t.destroyedBlue = t.destroyedYellow = 50;
-    }
-    if (storm.Range(0, 400) == 0) {
-      w.PressBack();
-      ++backPresses;
-      EXPECT_EQ(w.menuLoads, backPresses);
-      continue;
-    }
-    for (int finger = 0; finger < 3; ++finger) {
-      if (storm.Range(0, 3) != 0) continue;
-      const engine::Vec2 at{storm.Range(0.0f, 1080.0f), storm.Range(0.0f, 1920.0f)};
-      const auto phase = std::array{engine::TouchPhase::Began, engine::TouchPhase::Moved, engine::TouchPhase::Moved,
-                                    engine::TouchPhase::Ended}[size_t(storm.Range(0, 4))];
-      w.input.InjectTouch(finger, at, phase);
-    }
-    w.Frames(1);
-  }
-  EXPECT_GT(backPresses, 0);
-  for (int finger = 0; finger < 3; ++finger) w.input.InjectTouch(finger, {5, 5}, engine::TouchPhase::Ended);
+  w.FingerStorm({.seed = 2024, .frames = 60 * 40, .press = 1.0f / 3, .backOneIn = 400, .anyOrder = true},
+                [&](int frameNo) {
+                  EXPECT_EQ(w.menuLoads, w.backPresses) << "each back press goes home once";
+                  if (w.e.activeScene().name() != kMatch3Row.scene) {
+                    w.e.LoadScene(std::string(kMatch3Row.scene));
+                    w.Frames(1);
+                  }
+                  if (c.endLevel && frameNo % 600 == 300 && w.container().started()) {
+                    match3::Tally& t = w.board().tally();
+                    t.destroyedRed = t.destroyedGreen = t.destroyedBlue = t.destroyedYellow = 50;
+                  }
+                });
+  EXPECT_EQ(w.menuLoads, w.backPresses);
+  EXPECT_GT(w.backPresses, 0);
   if (w.e.activeScene().name() != kMatch3Row.scene) w.e.LoadScene(std::string(kMatch3Row.scene));
   w.Frames(2);
   if (w.Until([&] { return w.Object("Tutorial") != nullptr; }, 8)) {

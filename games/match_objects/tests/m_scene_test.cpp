@@ -244,36 +244,15 @@ TEST(M_SceneTest, HomeAndTheBackKeyLeaveForTheMenu) {
 
 // Fingers down, moving and up at random, several at once, over the rows, the
 // zones and the buttons but "Home"; with `backKey`, the back key now and then.
-// Returns the presses of the back key.
-int Storm(MatchWorld& w, uint64_t seed, float seconds, bool backKey) {
-  engine::RandomSource r(seed);
-  int backs = 0;
-  std::map<int, engine::Vec2> down;
-  for (float t = 0; t < seconds && w.menuLoads == 0; t += w.frame) {
-    const int finger = r.Range(0, 4);
-    const engine::Vec2 at{r.Range(0.0f, 1080.0f), r.Range(0.0f, 1680.0f)};
-    auto held = down.find(finger);
-    const int action = r.Range(0, 10);
-    if (held == down.end() && action < 4) {
-      w.input.InjectTouch(finger, at, engine::TouchPhase::Began);
-      down[finger] = at;
-    } else if (held != down.end() && action < 7) {
-      held->second = held->second + engine::Vec2{r.Range(-120.0f, 120.0f), r.Range(-160.0f, 160.0f)};
-      w.input.InjectTouch(finger, held->second, engine::TouchPhase::Moved);
-    } else if (held != down.end()) {
-      w.input.InjectTouch(finger, held->second, engine::TouchPhase::Ended);
-      down.erase(held);
-    }
-    if (backKey && r.Range(0, 400) == 0) {
-      w.input.InjectKey(engine::Key::Escape, true);
-      ++backs;
-    }
-    w.Frames(1);
-    w.input.InjectKey(engine::Key::Escape, false);
-  }
-  for (auto [finger, at] : down) w.input.InjectTouch(finger, at, engine::TouchPhase::Ended);
-  w.Frames(2);
-  return backs;
+void Storm(MatchWorld& w, uint64_t seed, float seconds, bool backKey) {
+  w.FingerStorm({.seed = seed,
+                 .frames = static_cast<int>(seconds / w.frame),
+                 .fingers = 4,
+                 .press = 0.1f,
+                 .lift = 0.075f,
+                 .step = 140,
+                 .backOneIn = backKey ? 400 : 0,
+                 .area = {1080, 1680}});
 }
 
 TEST(M_SceneTest, RandomFingersNeverLeaveAPictureStrandedAndTheLevelStillEnds) {
@@ -297,9 +276,9 @@ TEST(M_SceneTest, RandomFingersNeverLeaveAPictureStrandedAndTheLevelStillEnds) {
 TEST(M_SceneTest, RandomFingersWithTheBackKeyGoHomeOnce) {
   for (uint64_t seed : {21u, 22u}) {
     MatchWorld w({.tutorialSeen = seed % 2 == 0, .seed = seed, .playIntro = true});
-    const int backs = Storm(w, seed, 40, true);
+    Storm(w, seed, 40, true);
     w.Frames(2);
-    EXPECT_EQ(w.menuLoads, backs > 0 ? 1 : 0) << "seed " << seed << ": the first back key goes home, once";
+    EXPECT_EQ(w.menuLoads, w.backPresses > 0 ? 1 : 0) << "seed " << seed << ": the first back key goes home, once";
   }
 }
 

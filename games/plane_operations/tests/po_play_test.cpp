@@ -167,29 +167,8 @@ TEST_F(PlanePlayWorld, AStormOfFingersAndBackPressesLeavesItPlayable) {
   for (uint64_t stormSeed : {1u, 2u, 3u}) {
     seed = stormSeed;
     Open(stormSeed != 2);
-    engine::RandomSource storm(stormSeed);
-    for (int i = 0; i < 300; ++i) {
-      if (menuLoads > 0) {  // home was reached: come back and go on
-        menuLoads = 0;
-        e.LoadScene(kScene);
-        Frames(2);
-      }
-      const int fingers = storm.Range(1, 4);
-      for (int f = 0; f < fingers; ++f)
-        input.InjectTouch(f, {storm.Range(0.0f, 1080.0f), storm.Range(0.0f, 1920.0f)}, engine::TouchPhase::Began);
-      Frames(storm.Range(1, 3));
-      for (int f = 0; f < fingers; ++f)
-        input.InjectTouch(f, {storm.Range(0.0f, 1080.0f), storm.Range(0.0f, 1920.0f)}, engine::TouchPhase::Moved);
-      Frames(1);
-      for (int f = 0; f < fingers; ++f)
-        input.InjectTouch(f, {storm.Range(0.0f, 1080.0f), storm.Range(0.0f, 1920.0f)}, engine::TouchPhase::Ended);
-      Frames(storm.Range(1, 4));
-      if (storm.Range(0, 25) == 0) PressBack();
-    }
-    if (menuLoads > 0) {
-      e.LoadScene(kScene);
-      Frames(2);
-    }
+    FingerStorm({.seed = stormSeed, .backOneIn = 100}, [&](int) { ComeBack(kScene); });
+    ComeBack(kScene);
     // Playable: the tutorial closes, a turn plays and balloons come down the sky.
     if (Object("Tutorial")) {
       ASSERT_TRUE(TapObject("OkButton")) << stormSeed;

@@ -235,33 +235,8 @@ TEST_F(PuzzlesScene, HomeAndTheBackKeyGoToTheMenuOnce) {
 // the game never crashes, and without the back key it stays playable.
 struct PuzzlesStorm : PuzzlesScene {
   void Storm(bool withBack, uint64_t seed) {
-    engine::RandomSource storm(seed);
-    std::vector<Vec2> at(4);
-    std::vector<bool> down(4, false);
-    for (int step = 0; step < 900; ++step) {
-      const size_t finger = static_cast<size_t>(storm.Range(0, 4));
-      const Vec2 p{storm.Range(0.0f, 1080.0f), storm.Range(0.0f, 1920.0f)};
-      const int id = static_cast<int>(finger);
-      if (!down[finger]) {
-        input.InjectTouch(id, p, engine::TouchPhase::Began);
-        down[finger] = true;
-      } else if (storm.Range(0, 4) == 0) {
-        input.InjectTouch(id, p, engine::TouchPhase::Ended);
-        down[finger] = false;
-      } else {
-        input.InjectTouch(id, p, engine::TouchPhase::Moved);
-      }
-      at[finger] = p;
-      if (withBack && storm.Range(0, 300) == 0) {
-        input.InjectKey(engine::Key::Escape, true);
-        Frames(1);
-        input.InjectKey(engine::Key::Escape, false);
-      }
-      Frames(1);
-    }
-    for (size_t f = 0; f < 4; ++f)
-      if (down[f]) input.InjectTouch(static_cast<int>(f), at[f], engine::TouchPhase::Ended);
-    Frames(2);
+    FingerStorm(
+        {.seed = seed, .frames = 900, .fingers = 4, .press = 0.25f, .lift = 0.06f, .backOneIn = withBack ? 300 : 0});
   }
 };
 

@@ -153,38 +153,10 @@ TEST_F(WoodenBlocksScene, EveryTouchIsAnswered) {
   }
 }
 
-// Up to four fingers pressing, moving and lifting at random over the whole
-// screen, with the back key somewhere in the middle for some seeds.
-void Storm(WoodenBlocksScene& w, engine::RandomSource& random, int frames, int backAt) {
-  Vec2 at[4];
-  bool down[4] = {};
-  for (int f = 0; f < frames; ++f) {
-    if (f == backAt) w.PressBack();
-    for (int finger = 0; finger < 4; ++finger) {
-      const float roll = random.Value();
-      if (!down[finger] && roll < 0.3f) {
-        at[finger] = {random.Range(0.0f, 1080.0f), random.Range(0.0f, 1920.0f)};
-        w.input.InjectTouch(finger, at[finger], engine::TouchPhase::Began);
-        down[finger] = true;
-      } else if (down[finger] && roll < 0.15f) {
-        w.input.InjectTouch(finger, at[finger], engine::TouchPhase::Ended);
-        down[finger] = false;
-      } else if (down[finger]) {
-        at[finger] += Vec2{random.Range(-90.0f, 90.0f), random.Range(-90.0f, 90.0f)};
-        w.input.InjectTouch(finger, at[finger], engine::TouchPhase::Moved);
-      }
-    }
-    w.Frames(1);
-  }
-  for (int finger = 0; finger < 4; ++finger)
-    if (down[finger]) w.input.InjectTouch(finger, at[finger], engine::TouchPhase::Ended);
-  w.Frames(2);
-}
-
 TEST_F(WoodenBlocksScene, AStormOfFingersLeavesTheGamePlayable) {
   Open();
-  engine::RandomSource random(21);
-  Storm(*this, random, 900, -1);
+  // Up to four fingers pressing, dragging pieces and lifting at random.
+  FingerStorm({.seed = 21, .frames = 900, .fingers = 4, .press = 0.3f, .lift = 0.15f, .step = 90});
   ASSERT_EQ(menuLoads, 0);
   // Whatever the storm did, the bot can fill the board it left (or the next one).
   const int won = manager->roundsWin;
@@ -199,8 +171,11 @@ struct WoodenBlocksStorm : WoodenBlocksScene, ::testing::WithParamInterface<uint
 TEST_P(WoodenBlocksStorm, BackInAStormGoesHomeOnce) {
   const uint64_t seed = GetParam();
   Open(seed % 2 == 0, seed);
-  engine::RandomSource random(seed);
-  Storm(*this, random, 400, random.Range(0, 300));
+  // The back key somewhere in the storm's first 300 frames.
+  const int backAt = engine::RandomSource(seed).Range(0, 300);
+  FingerStorm({.seed = seed, .frames = 400, .fingers = 4, .press = 0.3f, .lift = 0.15f, .step = 90}, [&](int frameNo) {
+    if (frameNo == backAt) PressBack();
+  });
   EXPECT_EQ(menuLoads, 1);
 }
 
