@@ -204,41 +204,23 @@ TEST_F(FindInImageScene, TheFirstVisitsHandShowsUntilTheFirstFind) {
   EXPECT_FALSE(minigame::IsFirstTime(kFindInImageTutorialKey)) << "seen for good";
 }
 
-// Fingers that land, slide and lift at random, up to four at once, with the back key now and then.
-int Storm(MinigameWorld& w, uint64_t seed, float seconds, bool backKey) {
-  engine::RandomSource r(seed);
-  int backs = 0;
-  std::map<int, Vec2> down;
-  for (float t = 0; t < seconds && w.menuLoads == 0; t += w.frame) {
-    const int finger = r.Range(0, 4);
-    const Vec2 at{r.Range(0.0f, 1080.0f), r.Range(0.0f, 1920.0f)};
-    auto held = down.find(finger);
-    const int action = r.Range(0, 10);
-    if (held == down.end() && action < 4) {
-      w.input.InjectTouch(finger, at, engine::TouchPhase::Began);
-      down[finger] = at;
-    } else if (held != down.end() && action < 7) {
-      held->second = held->second + Vec2{r.Range(-160.0f, 160.0f), r.Range(-100.0f, 100.0f)};
-      w.input.InjectTouch(finger, held->second, engine::TouchPhase::Moved);
-    } else if (held != down.end()) {
-      w.input.InjectTouch(finger, held->second, engine::TouchPhase::Ended);
-      down.erase(held);
-    }
-    if (backKey && r.Range(0, 240) == 0) {
-      w.input.InjectKey(engine::Key::Escape, true);
-      ++backs;
-    }
-    w.Frames(1);
-    w.input.InjectKey(engine::Key::Escape, false);
-  }
-  for (auto [finger, at] : down) w.input.InjectTouch(finger, at, engine::TouchPhase::Ended);
-  w.Frames(2);
-  return backs;
+// Fingers that land, slide and lift at random, up to four at once, with the
+// back key now and then; the number of back presses.
+int RunStorm(MinigameWorld& w, uint64_t seed, float seconds, bool backKey) {
+  const int before = w.backPresses;
+  w.FingerStorm({.seed = seed,
+                 .frames = static_cast<int>(seconds / w.frame),
+                 .fingers = 4,
+                 .press = 0.4f,
+                 .lift = 0.3f,
+                 .step = 160,
+                 .backOneIn = backKey ? 240 : 0});
+  return w.backPresses - before;
 }
 
 TEST_F(FindInImageScene, RandomFingersLeaveARoundThatCanStillBeWon) {
   Open(false, 11);
-  Storm(*this, 11, 20, false);
+  RunStorm(*this, 11, 20, false);
   Seconds(6.5f);  // a victory the fingers may have reached has ended
   if (manager->isInGame) {
     engine::testing::Tap(e, View().Center(), 0, frame);  // nothing is stuck over the picture
@@ -257,7 +239,7 @@ class FindInImageStorm : public FindInImageScene, public ::testing::WithParamInt
 TEST_P(FindInImageStorm, RandomFingersWithTheBackKeyNeverGoHomeTwiceNorGetStuck) {
   const uint64_t seed = GetParam();
   Open(seed % 2 == 0, seed);
-  const int backs = Storm(*this, seed, 30, true);
+  const int backs = RunStorm(*this, seed, 30, true);
   EXPECT_LE(menuLoads, 1) << backs << " back presses";
   if (menuLoads == 0) {  // two presses lead home from wherever it is
     Seconds(6.5f);
