@@ -246,7 +246,7 @@ TEST_F(PaintScene, AStormOfFingersLeavesTheGamePlayable) {
   Open();
   engine::RandomSource random(29);
   ASSERT_TRUE(OpenPage(0));
-  Storm(*this, random, {.frames = 600, .area = kBelowTopBar, .step = 45});
+  cloudhop::testing::Storm(*this, random, {.frames = 600, .area = kBelowTopBar, .step = 45});
   ASSERT_EQ(menuLoads, 0);
   // Whatever the storm opened or closed, a child can get back to painting.
   if (!Object("ParticleMenu") && !game->painting) {
@@ -279,7 +279,7 @@ TEST_P(PaintStorm, BackPressesInAStormGoHomeOnceAndKeepEveryPictureReadable) {
   Open(GetParam() % 2 == 0);
   engine::RandomSource random(GetParam());
   engine::Log::SetEcho(false);
-  Storm(*this, random, {.frames = 900, .area = kScreen, .backChance = 0.01f, .step = 45});
+  cloudhop::testing::Storm(*this, random, {.frames = 900, .area = kScreen, .backChance = 0.01f, .step = 45});
   engine::Log::SetEcho(true);
   EXPECT_LE(menuLoads, 1);
   for (int i = 0; i < 16; ++i) {
