@@ -101,16 +101,18 @@ class MinigameWorld {
 
   // A storm of fingers over the screen, frame after frame. Each finger that
   // is up presses at a random point by chance `press`; each one down lifts by
-  // chance `lift`, else moves (up to `step` each way, 0: anywhere). With
-  // `anyOrder` each finger instead gets, by chance `press`, a phase drawn at
-  // random (a move or a lift with no press before it, a second press). The
-  // back key is pressed in one frame in `backOneIn` (0: never). Fingers land
-  // in `area` from the screen's origin. Every finger is lifted at the end.
+  // chance `lift` (the lift a cancel by chance `cancel`), else moves (up to
+  // `step` each way, 0: anywhere). With `anyOrder` each finger instead gets,
+  // by chance `press`, a phase drawn at random (a move or a lift with no
+  // press before it, a second press). The back key is pressed in one frame
+  // in `backOneIn` (0: never). Fingers land in `area` from the screen's
+  // origin. Every finger is lifted at the end.
   struct Storm {
     uint64_t seed = 1;
     int frames = 1200;
     int fingers = 3;
     float press = 0.3f, lift = 0.3f, step = 0;
+    float cancel = 0;
     int backOneIn = 0;
     bool anyOrder = false;
     engine::Vec2 area{1080, 1920};
@@ -131,50 +133,6 @@ class MinigameWorld {
     for (size_t f = 0; f < fingers.size(); ++f)
       if (fingers[f].down || storm.anyOrder)
         input.InjectTouch(static_cast<int>(f), fingers[f].at, engine::TouchPhase::Ended);
-    Frames(2);
-  }
-
-  // One gust of a storm of touches: one to three fingers down at random points
-  // of the reference screen, held one to `maxHoldFrames` frames, lifted at other
-  // random points, a few frames' rest, and one time in `backOdds` the back key.
-  void StormGust(engine::RandomSource& storm, int maxHoldFrames = 1, int backOdds = 20) {
-    const int fingers = storm.Range(1, 4);
-    auto somewhere = [&] { return engine::Vec2{storm.Range(0.0f, 1080.0f), storm.Range(0.0f, 1920.0f)}; };
-    for (int f = 0; f < fingers; ++f) input.InjectTouch(f, somewhere(), engine::TouchPhase::Began);
-    Frames(storm.Range(1, maxHoldFrames + 1));
-    for (int f = 0; f < fingers; ++f) input.InjectTouch(f, somewhere(), engine::TouchPhase::Ended);
-    Frames(storm.Range(1, 4));
-    if (storm.Range(0, backOdds) == 0) PressBack();
-  }
-
-  // Four fingers landing, sliding and lifting (now and then cancelled) at
-  // random over the whole screen, a step a frame for `frames` frames, with
-  // the back key pressed at frame `backAt` (never when negative). Every finger
-  // is lifted at the end.
-  void FingerStorm(engine::RandomSource& random, int frames, int backAt) {
-    engine::Vec2 at[4];
-    bool down[4] = {};
-    for (int f = 0; f < frames; ++f) {
-      if (f == backAt) PressBack();
-      for (int finger = 0; finger < 4; ++finger) {
-        const float roll = random.Value();
-        if (!down[finger] && roll < 0.3f) {
-          at[finger] = {random.Range(0.0f, 1080.0f), random.Range(0.0f, 1920.0f)};
-          input.InjectTouch(finger, at[finger], engine::TouchPhase::Began);
-          down[finger] = true;
-        } else if (down[finger] && roll < 0.1f) {
-          input.InjectTouch(finger, at[finger],
-                            roll < 0.02f ? engine::TouchPhase::Canceled : engine::TouchPhase::Ended);
-          down[finger] = false;
-        } else if (down[finger]) {
-          at[finger] += engine::Vec2{random.Range(-120.0f, 120.0f), random.Range(-120.0f, 120.0f)};
-          input.InjectTouch(finger, at[finger], engine::TouchPhase::Moved);
-        }
-      }
-      Frames(1);
-    }
-    for (int finger = 0; finger < 4; ++finger)
-      if (down[finger]) input.InjectTouch(finger, at[finger], engine::TouchPhase::Ended);
     Frames(2);
   }
 
@@ -211,13 +169,14 @@ class MinigameWorld {
                   : engine::TouchPhase::Began;
       finger.at = anywhere();
     } else if (random.Value() < storm.lift) {
-      phase = engine::TouchPhase::Ended;
+      phase =
+          storm.cancel > 0 && random.Value() < storm.cancel ? engine::TouchPhase::Canceled : engine::TouchPhase::Ended;
     } else {
       phase = engine::TouchPhase::Moved;
       const float s = storm.step;
       finger.at = s > 0 ? finger.at + engine::Vec2{random.Range(-s, s), random.Range(-s, s)} : anywhere();
     }
-    finger.down = *phase != engine::TouchPhase::Ended;
+    finger.down = *phase != engine::TouchPhase::Ended && *phase != engine::TouchPhase::Canceled;
     return phase;
   }
 };

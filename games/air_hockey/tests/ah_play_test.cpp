@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "games/air_hockey/tests/air_hockey_world.h"
+#include "services/behaviours/scene_kit.h"
 
 namespace cloudhop::testing {
 namespace {
@@ -20,6 +21,17 @@ struct AirHockeyPlay : AirHockeyWorld {
   Vec2 finger;
 
   RinkShape Shape() { return e.FindObjectOfType<AirHockey_Rink>()->shape; }
+  // Four fingers landing, sliding and lifting (now and then cancelled) over
+  // the screen below Home: a finger landing on Home would end the match.
+  static Storm HockeyStorm(uint64_t seed, int frames) {
+    return {.seed = seed,
+            .frames = frames,
+            .fingers = 4,
+            .lift = 0.1f,
+            .step = 120,
+            .cancel = 0.2f,
+            .area = {1080, 1920 - kit::kTopBarMargin - kit::kTopBarButton}};
+  }
   // Lifts the finger, lands it on the mallet and keeps it there.
   void TakeMallet() {
     if (down) Finger(kFinger, finger, TouchPhase::Ended);
@@ -125,8 +137,7 @@ TEST_F(AirHockeyPlay, WhenTheChildOnlyServesTheDogWins) {
 
 TEST_F(AirHockeyPlay, AStormOfFingersLeavesEveryPieceOnTheRinkAndTheMalletsFree) {
   Open();
-  engine::RandomSource random(25);
-  FingerStorm(random, 1200, -1);
+  FingerStorm(HockeyStorm(25, 1200));
   ASSERT_EQ(menuLoads, 0);
   Find();
   EXPECT_FALSE(child->LockedFingerID.has_value()) << "every finger lifted";
@@ -150,8 +161,10 @@ struct AirHockeyStorm : AirHockeyPlay, ::testing::WithParamInterface<uint64_t> {
 TEST_P(AirHockeyStorm, BackInAStormGoesHomeOnceAndLeavesOneFinger) {
   const uint64_t seed = GetParam();
   Open(seed % 2 == 0, seed);
-  engine::RandomSource random(seed);
-  FingerStorm(random, 500, random.Range(0, 400));
+  const int backAt = engine::RandomSource(seed).Range(0, 400);
+  FingerStorm(HockeyStorm(seed, 500), [&](int frameNo) {
+    if (frameNo == backAt) PressBack();
+  });
   EXPECT_EQ(menuLoads, 1);
   EXPECT_FALSE(engine::Input::multiTouchEnabled());
 }

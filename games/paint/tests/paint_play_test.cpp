@@ -10,7 +10,6 @@
 #include "games/paint/pp_rules.h"
 #include "games/paint/tests/paint_world.h"
 #include "platform/core/log.h"
-#include "services/minigame/storm.h"
 
 namespace cloudhop::testing {
 namespace {
@@ -238,15 +237,12 @@ TEST_F(PaintScene, TheFirstVisitShowsAHandOnAPageThenOneThatDraws) {
   EXPECT_NE(Object("DrawHand"), nullptr);
 }
 
-// Four fingers over the screen of the test world (540 x 960).
-constexpr engine::Rect kScreen{0, 0, 540, 960};
-constexpr engine::Rect kBelowTopBar{0, 0, 540, 840};
+// Four fingers over the screen of the test world (540 x 960), or below its top bar.
 
 TEST_F(PaintScene, AStormOfFingersLeavesTheGamePlayable) {
   Open();
-  engine::RandomSource random(29);
   ASSERT_TRUE(OpenPage(0));
-  cloudhop::testing::Storm(*this, random, {.frames = 600, .area = kBelowTopBar, .step = 45});
+  FingerStorm({.seed = 29, .frames = 600, .fingers = 4, .lift = 0.15f, .step = 45, .area = {540, 840}});
   ASSERT_EQ(menuLoads, 0);
   // Whatever the storm opened or closed, a child can get back to painting.
   if (!Object("ParticleMenu") && !game->painting) {
@@ -277,9 +273,14 @@ struct PaintStorm : PaintScene, ::testing::WithParamInterface<uint64_t> {};
 
 TEST_P(PaintStorm, BackPressesInAStormGoHomeOnceAndKeepEveryPictureReadable) {
   Open(GetParam() % 2 == 0);
-  engine::RandomSource random(GetParam());
   engine::Log::SetEcho(false);
-  cloudhop::testing::Storm(*this, random, {.frames = 900, .area = kScreen, .backChance = 0.01f, .step = 45});
+  FingerStorm({.seed = GetParam(),
+               .frames = 900,
+               .fingers = 4,
+               .lift = 0.15f,
+               .step = 45,
+               .backOneIn = 100,
+               .area = {540, 960}});
   engine::Log::SetEcho(true);
   EXPECT_LE(menuLoads, 1);
   for (int i = 0; i < 16; ++i) {

@@ -104,19 +104,11 @@ TEST_F(RcPlay, AStormOfFingersAndBackPressesLeavesItPlayable) {
   for (uint64_t stormSeed : {1u, 2u, 3u}) {
     seed = stormSeed;
     Open(stormSeed != 2);
-    engine::RandomSource storm(stormSeed);
-    for (int i = 0; i < 300; ++i) {
-      if (menuLoads > 0) {  // home was reached: come back and go on
-        menuLoads = 0;
-        e.LoadScene(std::string(kRacingCarsRow.scene));
-        Frames(2);
-      }
-      StormGust(storm, 20, 25);  // held up to 20 frames: long enough for the cars to move
-    }
-    if (menuLoads > 0) {
-      e.LoadScene(std::string(kRacingCarsRow.scene));
-      Frames(2);
-    }
+    // Fingers held about ten frames: long enough for the cars to move. When
+    // home was reached, the race is opened again and the storm goes on.
+    FingerStorm({.seed = stormSeed, .frames = 60 * 60, .lift = 0.1f, .backOneIn = 300},
+                [&](int) { ComeBack(kRacingCarsRow.scene); });
+    ComeBack(kRacingCarsRow.scene);
     // Playable: the tutorial closes, and the held button drives the car.
     if (Object("Tutorial")) {
       ASSERT_TRUE(TapObject("OkButton")) << stormSeed;

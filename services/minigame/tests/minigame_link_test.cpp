@@ -103,21 +103,6 @@ TEST_F(LinkTest, ProgressAndFirstTimeFlagsAreStoredByKey) {
   EXPECT_EQ(engine::Prefs::GetInt("ColorMaster"), 1);
 }
 
-// A storm's gust lifts every finger it puts down, and its back presses reach the shell's path.
-TEST_F(LinkTest, AStormGustLiftsItsFingersAndPressesBackNowAndThen) {
-  int backs = 0;
-  engine::GameObject* screen = e.CreateObject("Screen");
-  screen->AddComponent<minigame::BackKey>([&] { ++backs; });
-  engine::RandomSource storm(7);
-  for (int i = 0; i < 60; ++i) {
-    StormGust(storm, 5, 4);
-    Frames(3);  // a lift seen this frame is gone by the next ones
-    EXPECT_EQ(input.touchCount(), 0) << "gust " << i;
-  }
-  EXPECT_GT(backs, 0);
-  EXPECT_LT(backs, 60);
-}
-
 TEST(MinigameRows, RowsAreFoundByButtonAndByScene) {
   static constexpr MinigameRow kRows[] = {{"Maze", "Laberinto", "MENU_GAME_MAZE", "sounds/music/labyrinth"},
                                           {"Piano", "Piano", "MENU_GAME_PIANO", "sounds/music/piano"}};
