@@ -241,24 +241,10 @@ Art LoadArt() {
 
 // ---- effects (the celebration's particle presets, canvas units) ----
 
-ParticleLook Stars(int count, engine::MinMax speed, engine::MinMax size) {
-  return {.pictures = {"fx/star", "fx/spark"},
-          .burst = count,
-          .lifetime = {0.5f, 1.0f},
-          .speed = speed,
-          .size = size,
-          .spin = {-200, 200},
-          .color = {kSun, Color::White()},
-          .gravity = 300,
-          .shape = engine::EmitterShape::Circle,
-          .radius = 60,
-          .playOnEnable = true};
-}
-
 // The stars that burst where a block snaps, on the effects canvas.
 GameObject* SnapBurst(GameObject* effects) {
   GameObject* o = Placed("SnapBurst", effects, {0.5f, 0.5f}, {0, 0}, {10, 10});
-  AddParticles(o, "Stars", Stars(16, {300, 800}, {34, 70}), kEffectsCanvasOrder);
+  AddParticles(o, "Stars", StarBurst(16, {300, 800}, {34, 70}), kEffectsCanvasOrder);
   o->SetActive(false);
   return o;
 }
@@ -295,7 +281,7 @@ class TouchSparkle : public engine::Behaviour, public engine::IPointerDownHandle
 
 GameObject* TapSparks(GameObject* effects) {
   GameObject* o = Placed("TapSparks", effects, {0.5f, 0.5f}, {0, 0}, {10, 10});
-  ParticleLook look = Stars(7, {150, 380}, {24, 46});
+  ParticleLook look = StarBurst(7, {150, 380}, {24, 46});
   look.radius = 12;
   AddParticles(o, "Sparks", look, kEffectsCanvasOrder);
   o->SetActive(false);
@@ -312,7 +298,7 @@ GameObject* SnapParticle(GameObject* block, Handle<GameObject> burst) {
 // Stars over the full board, shown by the manager for the celebration.
 GameObject* BoardStars(GameObject* parent) {
   GameObject* o = Placed("BoardStars", parent, {0.5f, 0.5f}, kBoardAt, {10, 10});
-  ParticleLook look = Stars(40, {600, 1300}, {50, 100});
+  ParticleLook look = StarBurst(40, {600, 1300}, {50, 100});
   look.lifetime = {0.9f, 1.6f};
   look.radius = 300;
   AddParticles(o, "Stars", look, kEffectsCanvasOrder);
@@ -320,24 +306,10 @@ GameObject* BoardStars(GameObject* parent) {
   return o;
 }
 
-// Two poppers at the bottom corners throw confetti up over the board.
+// The kit's two poppers throw confetti up over the board, then hide.
 GameObject* Confetti(GameObject* parent) {
-  GameObject* o = Stretched("Confetti", parent);
-  for (float side : {-1.0f, 1.0f}) {
-    GameObject* popper = Placed(side < 0 ? "Left" : "Right", o, {0.5f, 0}, {side * 420, 100}, {10, 10});
-    ParticleLook look = Stars(18, {1500, 2300}, {34, 60});
-    look.pictures = {std::begin(kConfettiPictures), std::end(kConfettiPictures)};
-    look.color = {};
-    look.lifetime = {2.4f, 3.2f};
-    look.spin = {-400, 400};
-    look.gravity = 900;
-    look.shape = engine::EmitterShape::Cone;
-    look.radius = 30;
-    look.angle = 18;
-    AddParticles(popper, "Pieces", look, kEffectsCanvasOrder)->transform().SetLocalRotation(side * 22);  // inwards
-  }
+  GameObject* o = ConfettiPoppers(parent, kEffectsCanvasOrder);
   o->AddComponent<DisableInTime>(DisableInTimeSettings{.timeSeconds = 4.5f});
-  o->SetActive(false);
   return o;
 }
 
