@@ -218,19 +218,12 @@ Art LoadArt() {
 
 // ---- effects ----
 
+// The kit's touch burst, a little shorter and tighter round the runner.
 ParticleLook Burst(std::vector<std::string> pictures, int count, engine::MinMaxColor color) {
-  return {.pictures = std::move(pictures),
-          .burst = count,
-          .duration = 0.5f,
-          .lifetime = {0.4f, 0.8f},
-          .speed = {250, 650},
-          .size = {36, 70},
-          .spin = {-240, 240},
-          .color = color,
-          .gravity = 300,
-          .shape = engine::EmitterShape::Circle,
-          .radius = 30,
-          .playOnEnable = true};
+  ParticleLook look = TouchBurst(std::move(pictures), count, color);
+  look.lifetime = {0.4f, 0.8f};
+  look.radius = 30;
+  return look;
 }
 
 // A burst where the runner touched something; it clears itself away.
