@@ -20,11 +20,6 @@ Handle<AirHockey_GameManager>& InstanceSlot() {
   return slot;
 }
 
-void Play(const engine::AudioClipPtr& clip, float volume = 1) {
-  if (!clip) return;
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(clip, volume, true);
-}
-
 void Show(const Handle<engine::GameObject>& object, bool shown) {
   if (object) object->SetActive(shown);
 }
@@ -82,7 +77,7 @@ void AirHockey_GameManager::Initialize(bool twoPlayers) {
   }
   if (puck) puck->gameObject().SetActive(true);
   if (AirHockey_PlayerController* controller = AirHockey_PlayerController::Instance()) controller->gameStarted = true;
-  Play(_startGameClip);
+  PlaySceneSound(_startGameClip);
 }
 
 // ---- goals ----

@@ -7,14 +7,7 @@
 
 namespace cloudhop {
 
-namespace {
-
-void Play(const engine::AudioClipPtr& clip, float volume) {
-  if (!clip) return;
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(clip, volume, true);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 bool AirHockey_Puck::WasGoal = false;
 
@@ -46,9 +39,9 @@ void AirHockey_Puck::OnCollisionEnter2D(const engine::Collision2D& collision) {
   const float speed = rb->velocity().Length();
   const std::string& name = collision.gameObject ? collision.gameObject->name() : std::string();
   if (name == "Player 1" || name == "Player AI")
-    Play(_playerCollisionClip, air_hockey::HitVolume(speed));
+    PlaySceneSound(_playerCollisionClip, air_hockey::HitVolume(speed));
   else if (name == "Map Collider")
-    Play(_mapCollisionClip, air_hockey::HitVolume(speed));
+    PlaySceneSound(_mapCollisionClip, air_hockey::HitVolume(speed));
   rb->AddTorque(gameObject().engine().random().Range(-1.0f, 1.0f) * speed);
 }
 
@@ -66,7 +59,7 @@ void AirHockey_Puck::OnTriggerEnter2D(engine::Collider2D& other) {
     if (manager) manager->PuckRestartTimer();
     gameObject().SetActive(false);
   }
-  Play(_goalClip, 0.6f);
+  PlaySceneSound(_goalClip, 0.6f);
 }
 
 void AirHockey_Puck::ResetPuck() {
@@ -79,7 +72,7 @@ void AirHockey_Puck::ResetPuck() {
   }
   WasGoal = false;
   AnimatePuckSpawn();
-  Play(_roundStart, 1);
+  PlaySceneSound(_roundStart, 1);
 }
 
 void AirHockey_Puck::AnimatePuckSpawn() {

@@ -52,11 +52,6 @@ struct Art : CommonPictures {
   engine::AudioClipPtr click, start, roundStart, hit, wall, goal, pick, cheer, applause, win, lose;
 };
 
-void Play(const engine::AudioClipPtr& clip, float volume = 1) {
-  if (!clip) return;
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(clip, volume, true);
-}
-
 // A banner pops in at the rink's centre, holds, and shrinks away.
 std::shared_ptr<const engine::AnimatorController> BannerAnimator() {
   auto c = std::make_shared<AnimationClip>("Goal", 2.2f);
@@ -164,7 +159,7 @@ class TouchFeel : public engine::Behaviour {
     return false;
   }
   void Squash(AirHockey_PlayerMovement& mallet) {
-    Play(pick, 0.6f);
+    PlaySceneSound(pick, 0.6f);
     GameObject* picture = mallet.transform().childCount() > 0 ? &mallet.transform().GetChild(0)->gameObject() : nullptr;
     if (!picture) return;
     engine::tweens::Kill(*picture, true);
@@ -195,7 +190,7 @@ class PanelShow : public engine::Behaviour {
 
  protected:
   void OnEnable() override {
-    for (const auto& s : sounds) Play(s);
+    for (const auto& s : sounds) PlaySceneSound(s);
     if (picture) PicturePop(picture->transform(), {});
     if (confetti) {
       confetti->SetActive(false);

@@ -16,10 +16,6 @@ using engine::Vec3;
 
 namespace {
 
-void Play(const engine::AudioClipPtr& clip, float volume) {
-  if (AudioManager* audio = AudioManager::Instance(); audio && clip) audio->PlaySound(clip, volume, true);
-}
-
 bool IsBlade(const engine::Collider2D& other) { return other.GetComponent<CutTheFruits_Blade>() != nullptr; }
 bool IsTopBar(const engine::Collider2D& other) {
   return other.GetComponent<CutTheFruits_FruitTopCollider>() != nullptr;
@@ -105,11 +101,11 @@ void CutTheFruits_FruitManager::SliceFruit() {
 }
 
 engine::Routine CutTheFruits_FruitManager::DoSliceSound() {
-  Play(_fruitCutSound, 0.3f);
-  Play(_fruitSliceSound, 0.6f);
-  Play(_coinSound, 0.5f);
+  PlaySceneSound(_fruitCutSound, 0.3f);
+  PlaySceneSound(_fruitSliceSound, 0.6f);
+  PlaySceneSound(_coinSound, 0.5f);
   co_await engine::WaitSeconds(engine::Random::Range(0.275f, 0.325f));
-  Play(_fruitSplashSound, 0.7f);
+  PlaySceneSound(_fruitSplashSound, 0.7f);
 }
 
 void CutTheFruits_FruitManager::DestroyFruit() { engine::Destroy(&gameObject()); }
@@ -133,7 +129,7 @@ void CutTheFruits_BombManager::SliceBomb() {
     exploded_bomb->transform().SetPosition(at);
     exploded_bomb->SetActive(true);
   }
-  Play(exploded_bomb_audioClip, 1);
+  PlaySceneSound(exploded_bomb_audioClip, 1);
   if (CutTheFruits_GameManager* game = CutTheFruits_GameManager::Instance()) game->SliceBomb();
 }
 

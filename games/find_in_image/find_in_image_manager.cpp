@@ -98,9 +98,7 @@ FindInImageRange FindInImageManager::Range() const {
   return [](int lo, int hi) { return engine::Random::Range(lo, hi); };
 }
 
-void FindInImageManager::Play(const engine::AudioClipPtr& clip) const {
-  if (AudioManager* audio = AudioManager::Instance(); audio && clip) audio->PlaySound(clip, 1, true);
-}
+void FindInImageManager::Play(const engine::AudioClipPtr& clip) const { PlaySceneSound(clip); }
 
 void FindInImageManager::ShowSelector(bool shown, float seconds) {
   if (!_LevelSelectorPanel) return;

@@ -58,10 +58,6 @@ Art LoadArt(const FindInImageSceneOptions& options) {
   return a;
 }
 
-void Play(const engine::AudioClipPtr& clip, float volume = 1) {
-  if (AudioManager* audio = AudioManager::Instance(); audio && clip) audio->PlaySound(clip, volume, true);
-}
-
 ParticleLook Sparkles(int burst) {
   return {.pictures = {"fx/star", "fx/spark"},
           .burst = burst,
@@ -83,7 +79,7 @@ class PictureTouch : public engine::Behaviour, public engine::IPointerDownHandle
   Handle<GameObject> effects;
 
   void OnPointerDown(const engine::PointerEventData& e) override {
-    Play(clip, 0.5f);
+    PlaySceneSound(clip, 0.5f);
     if (!effects) return;
     GameObject* o = Placed("Twinkle", effects.get(), kCentre, {0, 0}, {10, 10});
     o->transform().SetPosition({e.position.x, e.position.y, 0});
@@ -100,8 +96,8 @@ class VictoryShow : public engine::Behaviour {
 
  protected:
   void OnEnable() override {
-    Play(win);
-    Play(cheer);
+    PlaySceneSound(win);
+    PlaySceneSound(cheer);
     if (prize) PicturePop(prize->transform(), {});
   }
 };

@@ -34,11 +34,6 @@ constexpr int kMaxRows = 25;
 constexpr float kArrivedDistance = 0.01f;
 constexpr float kSettleSeconds = 0.2f;
 
-void PlaySound(const engine::AudioClipPtr& clip) {
-  if (!clip) return;
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(clip, 1.0f, true);
-}
-
 void StopMusicWithFade() {
   if (AudioManager* audio = AudioManager::Instance()) audio->StopMusic(true);
 }
@@ -288,7 +283,7 @@ engine::Routine LB_GameManager::MoveDir(CellState dir) {
 
   SetTrigger(bolaInst.get(), TriggerOf(dir));
   HideDirs();
-  PlaySound(swipeClip);
+  PlaySceneSound(swipeClip);
   engine::Handle<GameObject> target = GridChild(x + y * startingColums);
   bolaX = x;
   bolaY = y;
@@ -349,7 +344,7 @@ void LB_GameManager::Win() {
   engine::Prefs::Save();
   if (endCell) endCell->TriggerEnd();
   if (victoryEffect) victoryEffect->SetActive(true);
-  PlaySound(arraiveClip);
+  PlaySceneSound(arraiveClip);
   LoadVictoryInSeconds(kLoadDelay);
 }
 

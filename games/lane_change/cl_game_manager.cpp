@@ -25,11 +25,6 @@ engine::Handle<CL_GameManager>& InstanceSlot() {
   return instance;
 }
 
-void PlaySound(const engine::AudioClipPtr& clip) {
-  if (!clip) return;
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(clip, 1.0f, true);
-}
-
 void SetActive(const engine::Handle<GameObject>& object, bool active) {
   if (object) object->SetActive(active);
 }
@@ -275,11 +270,11 @@ void CL_GameManager::RecogerItem(GameObject& item) {
   auto* kind = item.GetComponent<CL_obstaculo>();
   const bool obstacle = kind && kind->obstaculo_;
   if (obstacle) {
-    PlaySound(ObstacleClip);
+    PlaySceneSound(ObstacleClip);
     SetAlpha(frameRojo.get(), 1);
     if (cameraAnimator) cameraAnimator->SetTrigger("Shake");
   } else {
-    PlaySound(CoinClip);
+    PlaySceneSound(CoinClip);
   }
   Remove(item);
   item.SetActive(false);
@@ -292,13 +287,13 @@ void CL_GameManager::RecogerItem(GameObject& item) {
 
 void CL_GameManager::ClickLadoIzq() {
   if (!playing) return;
-  PlaySound(changeCarril);
+  PlaySceneSound(changeCarril);
   if (playerIzq) playerIzq->carrilIzq = !playerIzq->carrilIzq;
 }
 
 void CL_GameManager::ClickLadoDer() {
   if (!playing) return;
-  PlaySound(changeCarril);
+  PlaySceneSound(changeCarril);
   if (playerDer) playerDer->carrilIzq = !playerDer->carrilIzq;
 }
 

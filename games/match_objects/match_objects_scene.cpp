@@ -76,11 +76,6 @@ Art LoadArt() {
   return a;
 }
 
-void Play(const engine::AudioClipPtr& clip, float volume = 1) {
-  if (!clip) return;
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(clip, volume, true);
-}
-
 // ---- content behaviours ----
 
 // A finger on a picture: it bobs and pops, so a touch that does not carry it still answers.
@@ -92,7 +87,7 @@ class TouchAnswer : public engine::Behaviour, public engine::IPointerDownHandler
   void OnPointerDown(const engine::PointerEventData&) override {
     if (!picture) return;
     engine::tweens::PunchScale(picture->transform(), {0.15f, 0.15f, 0}, 0.25f, 6);
-    Play(clip, 0.6f);
+    PlaySceneSound(clip, 0.6f);
   }
 };
 
@@ -124,8 +119,8 @@ class CelebrationShow : public engine::Behaviour {
 
  protected:
   void OnEnable() override {
-    Play(win);
-    Play(cheer);
+    PlaySceneSound(win);
+    PlaySceneSound(cheer);
     if (!dim || !prize) return;
     if (!prizes.empty()) prize->SetTexture(prizes[next_++ % prizes.size()]);
     engine::tweens::Kill(dim->gameObject());

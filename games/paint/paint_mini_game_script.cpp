@@ -90,10 +90,7 @@ void PaintMiniGameScript::OnDestroy() {
   if (g_instance.get() == this) g_instance = {};
 }
 
-void PaintMiniGameScript::Play(const engine::AudioClipPtr& clip) const {
-  if (!clip) return;
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(clip, 1, true);
-}
+void PaintMiniGameScript::Play(const engine::AudioClipPtr& clip) const { PlaySceneSound(clip); }
 
 // ---- the page ----
 

@@ -56,11 +56,6 @@ struct Art : CommonPictures {
 
 // ---- small building helpers ----
 
-void Play(const engine::AudioClipPtr& clip, float volume = 1) {
-  if (!clip) return;
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(clip, volume, true);
-}
-
 // ---- content behaviours ----
 
 // The panel's close button: the first-time tutorial and the help panel close differently.
@@ -117,7 +112,7 @@ class VictoryShow : public engine::Behaviour {
 
  protected:
   void OnEnable() override {
-    Play(cheer);
+    PlaySceneSound(cheer);
     if (!picture) return;
     PicturePop(
         picture->transform(),
@@ -189,7 +184,7 @@ class ShakeSound : public engine::Behaviour {
 
  protected:
   void Awake() override {
-    OnMessage("Boop", [this] { Play(clip, 0.6f); });
+    OnMessage("Boop", [this] { PlaySceneSound(clip, 0.6f); });
   }
 };
 

@@ -18,11 +18,6 @@ using engine::GameObject;
 
 namespace {
 
-void PlaySound(const engine::AudioClipPtr& clip) {
-  if (!clip) return;
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(clip, 1.0f, true);
-}
-
 void SetActive(const engine::Handle<GameObject>& object, bool active) {
   if (object) object->SetActive(active);
 }
@@ -133,7 +128,7 @@ engine::Routine PO_GameManager::LetterSoundAfter(const PosiblesRespuestas* pr, f
   PlayLetterSound(*pr);
 }
 
-void PO_GameManager::PlayLetterSound(const PosiblesRespuestas& pr) { PlaySound(pr.Clip(CurrentLanguage())); }
+void PO_GameManager::PlayLetterSound(const PosiblesRespuestas& pr) { PlaySceneSound(pr.Clip(CurrentLanguage())); }
 
 void PO_GameManager::FadeOutChangeLetterPanel() {
   if (engine::CanvasGroup* group = changeLetterPanelCanvasGroup.get()) {
@@ -183,7 +178,7 @@ void PO_GameManager::Correct() {
   Fire(targetTrigger, "point");
   const PO_Round::Catch result = round_.Take(true);
   currentScore = round_.score();
-  PlaySound(correctClip);
+  PlaySceneSound(correctClip);
   if (target) PlayLetterSound(*target);
   if (result != PO_Round::Catch::Won) return;
   Fill(round_.fill());
@@ -199,7 +194,7 @@ void PO_GameManager::Wrong() {
     failEffect->SetActive(false);  // plays again from the start
     failEffect->SetActive(true);
   }
-  PlaySound(wrongClip);
+  PlaySceneSound(wrongClip);
   Fire(cameraShake, "Shake");
   round_.Take(false);
   currentScore = round_.score();

@@ -47,11 +47,6 @@ struct Art : CommonPictures {
   engine::AudioClipPtr pick, drop, snap, celebrate, cheer, jingle;
 };
 
-void Play(const engine::AudioClipPtr& clip) {
-  if (!clip) return;
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(clip, 1, true);
-}
-
 // ---- content behaviours ----
 
 // The first visit shows how to play before the first puzzle; later visits play at once.
@@ -79,7 +74,7 @@ class CelebrationShow : public engine::Behaviour {
 
  protected:
   void OnEnable() override {
-    Play(cheer);
+    PlaySceneSound(cheer);
     if (picture) PicturePop(picture->transform(), {.delay = 0, .sways = 5, .shrinkAt = 4.2f, .shrinkSeconds = 0.4f});
   }
 };

@@ -26,11 +26,6 @@ void FadeMusicOut() {
   if (AudioManager* audio = AudioManager::Instance()) audio->StopMusic(true);
 }
 
-void PlaySound(const engine::AudioClipPtr& clip) {
-  if (!clip) return;
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(clip, 1.0f, true);
-}
-
 RC_CarController* Chassis(const engine::Handle<GameObject>& car) {
   return car ? car->GetComponentInChildren<RC_CarController>(true) : nullptr;
 }
@@ -241,7 +236,7 @@ engine::Routine RC_GameManager::EndOfRace(bool won, float seconds) {
   minigame::HideBanner();
   const engine::Handle<GameObject> panel = won ? celebration : celebrationSunracer;
   SetActive(panel, true);
-  PlaySound(won ? cheer : lose);
+  PlaySceneSound(won ? cheer : lose);
   co_await engine::WaitSeconds(seconds);
   minigame::ShowInterstitial();
   if (won) {

@@ -22,11 +22,6 @@ Handle<WB_GameManager>& InstanceSlot() {
   return slot;
 }
 
-void Play(const engine::AudioClipPtr& clip) {
-  if (!clip) return;
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(clip, 1, true);
-}
-
 }  // namespace
 
 WB_GameManager::WB_GameManager(WB_GameManagerSettings settings) : WB_GameManagerSettings(std::move(settings)) {}
@@ -107,12 +102,12 @@ void WB_GameManager::SpawnBlock() {
   if (GameObject* block = woodBlocks[static_cast<size_t>(holesFound)].get()) block->SetActive(true);
 }
 
-void WB_GameManager::SocketSound() { Play(popSound); }
+void WB_GameManager::SocketSound() { PlaySceneSound(popSound); }
 
 void WB_GameManager::HoleLocked() {
   ++holesFound;
   if (wb::AfterPlacing(holesFound, roundsWin) == wb::WB_Placed::NextBlock) {
-    Play(starSound);
+    PlaySceneSound(starSound);
     SpawnBlock();
     return;
   }
@@ -130,7 +125,7 @@ void WB_GameManager::Win() {
     LoadVictoryInSeconds();
     return;
   }
-  Play(winSound1);
+  PlaySceneSound(winSound1);
   ShowAll(particleSyste, true);
 }
 

@@ -50,11 +50,6 @@ struct Art : CommonPictures {
   engine::AudioClipPtr pop, fail, click, stars, win, pick, cheer, applause;
 };
 
-void Play(const engine::AudioClipPtr& clip, float volume = 1) {
-  if (!clip) return;
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(clip, volume, true);
-}
-
 // ---- content behaviours ----
 
 // How a block feels in the hand: it springs in when it comes out, wobbles
@@ -67,7 +62,7 @@ class BlockFeel : public engine::Behaviour, public engine::IPointerDownHandler {
   void OnPointerDown(const engine::PointerEventData&) override {
     auto* move = GetComponent<WoodBlockMove>();
     if (!move || move->locked || move->found) return;
-    Play(pick, 0.7f);
+    PlaySceneSound(pick, 0.7f);
     engine::tweens::Kill(gameObject());
     transform().SetLocalScale({1, 1, 1});
     engine::tweens::PunchScale(transform(), {0.12f, 0.12f, 0}, 0.3f, 6);
@@ -172,8 +167,8 @@ class VictoryShow : public engine::Behaviour {
 
  protected:
   void OnEnable() override {
-    Play(cheer);
-    Play(applause);
+    PlaySceneSound(cheer);
+    PlaySceneSound(applause);
     if (dim) {
       engine::tweens::Kill(dim->gameObject());
       dim->color.a = 0;

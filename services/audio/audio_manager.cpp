@@ -251,4 +251,9 @@ void AudioManager::SaveSwitches() const {
   engine::Prefs::Save();
 }
 
+void PlaySceneSound(const engine::AudioClipPtr& clip, float volume) {
+  if (!clip) return;
+  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(clip, volume, true);
+}
+
 }  // namespace cloudhop

@@ -108,4 +108,8 @@ class AudioManager : public ISingleton<AudioManager>, public AudioManagerSetting
   float cuurentMusicMaxVolume_ = 0;
 };
 
+// A scene's sound effect through the run's audio manager; nothing without a
+// clip or a manager (a test world may have neither).
+void PlaySceneSound(const engine::AudioClipPtr& clip, float volume = 1);
+
 }  // namespace cloudhop
