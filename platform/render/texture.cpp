@@ -234,6 +234,23 @@ void Texture::Update(const uint8_t* rgba) {
   NoteContentChange();
 }
 
+void Texture::WriteUnusedRegion(const SDL_Rect& rect, const uint8_t* rgba) {
+  assert(rect.x >= 0 && rect.y >= 0 && rect.w > 0 && rect.h > 0 && rect.x + rect.w <= width_ &&
+         rect.y + rect.h <= height_ && "a region inside the texture");
+  if (!EnsureCpuCopy()) return;
+  reloadable_ = false;
+  const size_t row = size_t(rect.w) * 4;
+  auto* dst = static_cast<uint8_t*>(pixels_->pixels) + size_t(rect.y) * pixels_->pitch + size_t(rect.x) * 4;
+  bool opaque = true;
+  for (int y = 0; y < rect.h; ++y) {
+    const uint8_t* src = rgba + y * row;
+    std::memcpy(dst + size_t(y) * pixels_->pitch, src, row);
+    for (int x = 0; x < rect.w && opaque; ++x) opaque = src[x * 4 + 3] == 255;
+  }
+  opaque_ = opaque_ && opaque;
+  if (native_) SDL_UpdateTexture(native_, &rect, rgba, static_cast<int>(row));
+}
+
 std::shared_ptr<Texture> Texture::CreateTarget(int w, int h, Color clear, std::string name) {
   assert(w > 0 && h > 0 && "a render target needs a size");
   SDL_Surface* s = NewRgbaSurface(w, h);

@@ -71,6 +71,10 @@ class Texture {
 
   // Replaces every pixel (same size; w*h*4 bytes).
   void Update(const uint8_t* rgba);
+  // Writes `rect` (inside the texture; rect.w*rect.h*4 bytes) where no frame
+  // has drawn from yet (atlas pages): frames already drawn stay valid, so
+  // unlike Update this does not make the renderer draw a whole frame again.
+  void WriteUnusedRegion(const SDL_Rect& rect, const uint8_t* rgba);
   // A texture the renderer can draw into (see render_target.h), cleared to `clear`.
   static std::shared_ptr<Texture> CreateTarget(int w, int h, Color clear, std::string name = "");
   bool isRenderTarget() const { return renderTarget_; }
