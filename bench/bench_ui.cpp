@@ -2,11 +2,13 @@
 // and turning them into draw commands. "frame_%" is the part of a 60 Hz
 // frame (16.7 ms) one iteration takes.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <chrono>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/render/render.h"
 #include "platform/ui/ui.h"
 
 namespace {
@@ -95,6 +97,81 @@ void BM_Draw200Rects(benchmark::State& state) {
   RunWithShare(state, [&] { benchmark::DoNotOptimize(s.ui.BuildDrawCommands()); });
 }
 BENCHMARK(BM_Draw200Rects)->Unit(benchmark::kMillisecond);
+
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// A panel of 20 rows as in the settings panel and the parents' area: each row
+// a coloured bar with a title and a value on it (40 labels in all, in the
+// game's languages, some bold, one colour tag), drawn headless at 1080 x 1920.
+struct LabelPanel {
+  Engine engine;
+  Renderer& renderer = engine.AddSystem<Renderer>(WindowSettings{.width = 1080, .height = 1920, .headless = true});
+  UiSystem& ui = engine.AddSystem<UiSystem>();
+
+  GameObject* Box(GameObject* parent, ::engine::Rect r) {
+    GameObject* o = CreateUiObject("box", parent, engine);
+    Rt(o).SetAnchors({0, 1}, {0, 1});
+    Rt(o).SetPivot({0, 1});
+    Rt(o).SetSizeDelta({r.width, r.height});
+    Rt(o).SetAnchoredPosition({r.x, -r.y});
+    return o;
+  }
+
+  LabelPanel() {
+    Log::SetEcho(false);
+    GameObject* cam = engine.CreateObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<Camera>();
+    GameObject* canvas = CreateUiObject("canvas", nullptr, engine);
+    canvas->AddComponent<Canvas>();
+    GameObject* panel = Box(canvas, {40, 40, 1000, 1840});
+    panel->AddComponent<Image>()->color = Color::Hex(0xFFF4E0);
+    const char* titles[] = {"Music",  "Sounds",  "Язык",    "Größe",      "Idioma",
+                            "Volume", "Parents", "Crédits", "Sí, ¿cómo?", "Ёлка"};
+    const char* values[] = {"<b>On</b>", "Off",       "Русский",  "Deutsch", "Español", "<color=#FF6B6B>80 %</color>",
+                            "Ça va",     "Português", "Italiano", "English"};
+    for (int i = 0; i < 20; ++i) {
+      GameObject* bar = Box(panel, {30, 30 + float(i) * 88, 940, 76});
+      bar->AddComponent<Image>()->color = i % 2 ? Color::Hex(0x8ECAE6) : Color::Hex(0xFFB703);
+      Box(bar, {20, 8, 520, 60})
+          ->AddComponent<Text>(titles[i % 10], TextSettings{.fontSize = 44, .alignment = TextAnchor::MiddleLeft});
+      Box(bar, {560, 8, 360, 60})
+          ->AddComponent<Text>(values[i % 10],
+                               TextSettings{.bold = i % 3 == 0, .fontSize = 40, .alignment = TextAnchor::MiddleRight});
+    }
+    ui.LayoutNow(true);
+  }
+};
+
+// One whole frame of the panel (drawn again from scratch each time): wall and
+// CPU time of every thread, and the draw calls it took.
+void BM_WholeFrame40Labels(benchmark::State& state) {
+  LabelPanel p;
+  if (!p.renderer.ok()) {
+    state.SkipWithError(p.renderer.error().c_str());
+    return;
+  }
+  for (int i = 0; i < 5; ++i) p.engine.Step(kFrameSeconds);  // glyphs rendered, textures uploaded
+  double wall = 0, cpu = 0;
+  for (auto _ : state) {
+    p.renderer.RedrawNextFrame();
+    auto start = std::chrono::steady_clock::now();
+    double cpuStart = CpuSeconds();
+    p.engine.Step(kFrameSeconds);
+    cpu += CpuSeconds() - cpuStart;
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  double n = double(state.iterations());
+  state.counters["wall_ms"] = wall * 1000 / n;
+  state.counters["cpu_ms"] = cpu * 1000 / n;
+  state.counters["draw_calls"] = p.renderer.drawCallsLastFrame();
+  Log::SetEcho(true);
+}
+BENCHMARK(BM_WholeFrame40Labels)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace
 BENCHMARK_MAIN();

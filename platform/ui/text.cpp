@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "platform/render/texture.h"
 #include "platform/ui/canvas.h"
 
 namespace engine {
@@ -90,28 +89,63 @@ LayoutSizes Text::LayoutSizesAlong(int axis) {
   return {0, axis == 0 ? preferred_.x : preferred_.y, -1};
 }
 
+namespace {
+
+// Moves a point so that it lands on a whole screen pixel, where a label is
+// drawn unrotated at its canvas's scale; elsewhere points stay as they are.
+struct PixelGrid {
+  bool snaps = false;
+  Affine2 toWorld;
+  Vec2 unit;  // canvas units per screen pixel
+
+  Vec2 Snap(Vec2 p) const {
+    if (!snaps) return p;
+    const float x = toWorld.a * p.x + toWorld.tx, y = toWorld.d * p.y + toWorld.ty;
+    return {p.x + (std::round(x) - x) * unit.x, p.y + (std::round(y) - y) * unit.y};
+  }
+};
+
+PixelGrid GridFor(const Graphic& g, float scale) {
+  PixelGrid grid{false, {}, {1 / scale, 1 / scale}};
+  Canvas* canvas = FindCanvas(g.gameObject());
+  if (!canvas || canvas->usesCamera()) return grid;
+  const Affine2 m = g.transform().localToWorld();
+  const auto atScale = [scale](float v) { return std::abs(v - scale) <= scale * 1e-3f; };
+  if (std::abs(m.b) > 1e-6f || std::abs(m.c) > 1e-6f || !atScale(m.a) || !atScale(m.d)) return grid;
+  return {true, m, {1 / m.a, 1 / m.d}};
+}
+
+}  // namespace
+
 void Text::Populate(UiMeshList& out) {
   Refresh();
   Color base = drawColor();
   if (base.a <= 0 || block_.lines.empty()) return;
-  float scale = key_->scale;
-  int pixels = std::max(1, static_cast<int>(std::lround(usedSize_ * scale)));
-  Rect r = rectTransform().rect();
-  float top = BlockTop(block_, r.height, alignment);
+  const float scale = key_->scale;
+  const int pixels = std::max(1, static_cast<int>(std::lround(usedSize_ * scale)));
+  FontMeasure fonts(Face(), pixels, scale);
+  const PixelGrid grid = GridFor(*this, scale);
+  const Rect r = rectTransform().rect();
+  const float top = BlockTop(block_, r.height, alignment);
   for (const TextLine& line : block_.lines) {
-    float left = LineLeft(line, r.width, alignment);
+    const float left = LineLeft(line, r.width, alignment);
     for (const TextPiece& piece : line.pieces) {
-      if (piece.text.find_first_not_of(' ') == std::string::npos) continue;
-      std::shared_ptr<Texture> tex = RenderRun(Face(), piece.style.bold, pixels, piece.text);
-      if (!tex) continue;
-      float w = tex->width() / scale, h = tex->height() / scale;
-      float x = r.x + left + piece.x;
-      float yTop = r.y + r.height - top - line.top;
+      GlyphFace* face = fonts.Face(piece.style.bold);
+      if (!face) continue;
       Color c = base;
       if (piece.style.color)
         c = Color(piece.style.color->r, piece.style.color->g, piece.style.color->b, piece.style.color->a * color.a) *
             tint();
-      AddQuad(out.For(tex), {x, yTop - h, w, h}, {0, 0, 1, 1}, c);
+      // The pen at the top of the line box; glyphs sit whole pixels from it.
+      const Vec2 pen = grid.Snap({r.x + left + piece.x, r.y + r.height - top - line.top});
+      face->Walk(piece.text, [&](uint32_t codePoint, int x) {
+        const Glyph& g = face->Get(codePoint);
+        if (!g.piece) return;
+        const Rect& uv = g.piece->uv;
+        const float w = g.width * grid.unit.x, h = g.height * grid.unit.y;
+        AddQuad(out.For(g.piece->page), {pen.x + (x + g.left) * grid.unit.x, pen.y - g.top * grid.unit.y - h, w, h},
+                {uv.x, 1 - uv.y - uv.height, uv.width, uv.height}, c);
+      });
     }
   }
 }

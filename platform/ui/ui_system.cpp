@@ -319,7 +319,7 @@ std::vector<DrawCommand> UiSystem::BuildDrawCommands() {
 }
 
 void UiSystem::OnRender() {
-  TrimTextCache();
+  TrimGlyphAtlas();
   Renderer* renderer = Renderer::Current();
   if (!renderer && !keepLastFrame) return;  // nothing would see the frame
   std::vector<DrawCommand> commands = BuildDrawCommands();

@@ -336,7 +336,7 @@ TEST(UiPixels, GalleryShowsEveryPartWithoutPlaceholders) {
     textures.insert(d.texture.get());
   }
   EXPECT_GT(ui->lastFrame().size(), 100u);
-  EXPECT_GT(textures.size(), 40u) << "pictures and many text runs";
+  EXPECT_GE(textures.size(), 4u) << "plain colour, pictures and the letters' atlas page";
   for (Text* t : p.engine.FindObjectsOfType<Text>()) EXPECT_FALSE(t->block().lines.empty()) << t->text;
   Pixels frame = p.renderer->CaptureLastFrame();
   std::set<uint32_t> colours;

@@ -1,7 +1,9 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
-#include "platform/render/texture.h"
+#include <algorithm>
+
+#include "platform/render/render.h"
 #include "platform/ui/tests/ui_fixture.h"
 
 namespace engine {
@@ -181,20 +183,156 @@ TEST(Fonts, BothFamiliesCoverEveryLetterOfTheGame) {
   }
 }
 
-TEST(Fonts, RunsRenderAtTheirPixelSize) {
-  for (const char* sample : kSamples) {
-    SCOPED_TRACE(sample);
-    std::shared_ptr<Texture> t = RenderRun(FontFamily::Body, false, 40, sample);
-    ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->height(), TTF_FontHeight(OpenFont(FontFamily::Body, false, 40)));
-    FontMeasure m(FontFamily::Body, 40, 1);
-    EXPECT_NEAR(t->width(), m.Width(sample, false), 2);
-    EXPECT_EQ(RenderRun(FontFamily::Body, false, 40, sample), t) << "cached";
+// Ink of a picture: its bounding box (top-left origin) and summed coverage 0..1.
+struct Ink {
+  int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
+  double coverage = 0;
+  void Add(int x, int y, double amount) {
+    if (amount < 0.2) return;  // the faintest edge pixels differ with any rounding
+    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    coverage += amount;
   }
-  FontMeasure m(FontFamily::Body, 40, 2);
-  EXPECT_GT(m.Width("Bold words", true), m.Width("Bold words", false));
-  EXPECT_NEAR(m.FontHeight(), TTF_FontHeight(OpenFont(FontFamily::Body, false, 40)) / 2.0f, 1e-4f)
-      << "measures in canvas units at a canvas scale of 2";
+};
+
+Ink RunInk(FontFamily family, bool bold, int pixels, const std::string& text) {
+  Ink ink;
+  SDL_Surface* run = TTF_RenderUTF8_Blended(OpenFont(family, bold, pixels), text.c_str(), {255, 255, 255, 255});
+  if (!run) return ink;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(run, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(run);
+  for (int y = 0; y < s->h; ++y)
+    for (int x = 0; x < s->w; ++x)
+      ink.Add(x, y, static_cast<const uint8_t*>(s->pixels)[y * s->pitch + x * 4 + 3] / 255.0);
+  SDL_FreeSurface(s);
+  return ink;
+}
+
+// Labels drawn black on white by the real renderer at 1080 x 1920 (one pixel per canvas unit).
+struct InkScene {
+  Engine engine;
+  Renderer& renderer = engine.AddSystem<Renderer>(WindowSettings{.width = 1080, .height = 1920, .headless = true});
+  GameObject* canvas = CreateUiObject("Canvas", nullptr, engine);
+
+  InkScene() {
+    GameObject* cam = engine.CreateObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->transform().SetPosition({0, 0, -10});
+    cam->AddComponent<Camera>()->backgroundColor = Color::White();
+    canvas->AddComponent<Canvas>();
+  }
+  // A label whose rectangle's top-left is at (x, y) from the screen's top-left.
+  Text* Label(const std::string& text, TextSettings settings, Rect at, Color color = Color::Hex(0x000000)) {
+    GameObject* o = CreateUiObject("label", canvas, engine);
+    RectTransform& rt = UiScene::Rt(o);
+    rt.SetAnchors({0, 1}, {0, 1});
+    rt.SetPivot({0, 1});
+    rt.SetSizeDelta({at.width, at.height});
+    rt.SetAnchoredPosition({at.x, -at.y});
+    return o->AddComponent<Text>(text, settings, color);
+  }
+  Pixels Frame() {
+    engine.Step(1.0f / 60);
+    return renderer.CaptureLastFrame();
+  }
+  // Darkness in `area`, from its top-left.
+  static Ink InkIn(const Pixels& frame, SDL_Rect area) {
+    Ink ink;
+    for (int y = 0; y < area.h; ++y)
+      for (int x = 0; x < area.w; ++x) ink.Add(x, y, 1 - double(frame.At(area.x + x, area.y + y) >> 24) / 255.0);
+    return ink;
+  }
+};
+
+// Keeps the glyph atlas's settings of a test from reaching the next one.
+struct AtlasSettings {
+  AtlasSettings(int pageSize, int keptPages) { ResetGlyphAtlas(pageSize, keptPages); }
+  ~AtlasSettings() { ResetGlyphAtlas(); }
+};
+
+TEST(Glyphs, LabelsDrawTheLettersOfSdlTtfRuns) {
+  InkScene scene;
+  ASSERT_TRUE(scene.renderer.ok()) << scene.renderer.error();
+  struct Case {
+    const char* text;
+    FontFamily font;
+    bool bold;
+  };
+  const Case cases[] = {{"Hola, ¿cómo estás?", FontFamily::Body, false},
+                        {"Grüße", FontFamily::Body, true},
+                        {"Ёлка щётка", FontFamily::Body, false},
+                        {"Ça va, Tom ?", FontFamily::Title, false},
+                        {"WAVY Toys", FontFamily::Title, true}};
+  std::vector<Text*> labels;
+  for (size_t i = 0; i < std::size(cases); ++i)
+    labels.push_back(scene.Label(cases[i].text, {.font = cases[i].font, .bold = cases[i].bold, .fontSize = 64},
+                                 {100, 100 + 200 * float(i), 900, 150}));
+  Pixels frame = scene.Frame();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.text);
+    Ink want = RunInk(labels[i]->Face(), c.bold, 64, c.text);
+    Ink got = InkScene::InkIn(frame, {100, 100 + 200 * int(i), 900, 150});
+    EXPECT_NEAR(got.x0, want.x0, 1);
+    EXPECT_NEAR(got.y0, want.y0, 1);
+    EXPECT_NEAR(got.x1, want.x1, 2) << "kerning and advances add up as in the run";
+    EXPECT_NEAR(got.y1, want.y1, 1);
+    EXPECT_NEAR(got.coverage, want.coverage, want.coverage * 0.03) << "the same weight";
+  }
+}
+
+TEST(Glyphs, EveryLabelOfACanvasDrawsInOneCall) {
+  InkScene scene;
+  ASSERT_TRUE(scene.renderer.ok()) << scene.renderer.error();
+  const char* texts[] = {"Music", "<b>On</b>", "Язык", "Größe <color=#FF6B6B>80 %</color>", "¿Sí?", "Ёлка"};
+  for (int i = 0; i < 24; ++i)
+    scene.Label(texts[i % 6], {.bold = i % 4 == 0, .fontSize = float(30 + i % 5 * 8)},
+                {40 + float(i % 2) * 520, 40 + float(i / 2) * 150, 500, 140});
+  scene.Frame();
+  EXPECT_EQ(scene.renderer.drawCallsLastFrame(), 1);
+}
+
+TEST(Glyphs, KerningNarrowsPairsAndMeasuringMatchesDrawing) {
+  GlyphFace* title = Glyphs(FontFamily::Title, false, 60);
+  ASSERT_NE(title, nullptr);
+  EXPECT_LT(title->Width("AV"), title->Width("A") + title->Width("V"));
+  EXPECT_LT(title->Kerning('T', 'o'), 0);
+  EXPECT_EQ(title->Kerning('o', ' '), 0);
+
+  // Right-aligned labels end at their rectangle's right edge, whatever their styles.
+  InkScene scene;
+  ASSERT_TRUE(scene.renderer.ok()) << scene.renderer.error();
+  const char* texts[] = {"WAVE Tom", "Ab <b>CD</b> ef", "<b>Ёлка</b> и ёж"};
+  for (int i = 0; i < 3; ++i)
+    scene.Label(
+        texts[i],
+        {.font = i == 0 ? FontFamily::Title : FontFamily::Body, .fontSize = 56, .alignment = TextAnchor::UpperRight},
+        {100, 100 + 120 * float(i), 800, 100});
+  Pixels frame = scene.Frame();
+  for (int i = 0; i < 3; ++i) {
+    Ink ink = InkScene::InkIn(frame, {100, 100 + 120 * i, 800, 100});
+    EXPECT_NEAR(ink.x1, 799, 4) << texts[i];
+  }
+}
+
+TEST(Glyphs, AFullAtlasStartsAgainWithoutLosingWhatIsOnScreen) {
+  AtlasSettings small(128, 2);  // about a dozen letters of 40 pixels a page
+  InkScene scene;
+  ASSERT_TRUE(scene.renderer.ok()) << scene.renderer.error();
+  Text* label = scene.Label("abcdefghijklmnopqrstuvwxyz ABCDEFGHIJ", {.fontSize = 40}, {50, 50, 1000, 200});
+  Pixels first = scene.Frame();
+  const GlyphAtlasInfo filled = GlyphAtlasState();
+  ASSERT_GT(filled.pages, 2) << "more pages than are kept";
+  Pixels restarted = scene.Frame();
+  EXPECT_EQ(GlyphAtlasState().restarts, filled.restarts + 1);
+  EXPECT_EQ(restarted.rgba, first.rgba) << "the frame it started again in draws every letter";
+
+  label->text = "Ёж";
+  for (int i = 0; i < 70; ++i) scene.Frame();  // past the pause between restarts
+  const GlyphAtlasInfo after = GlyphAtlasState();
+  EXPECT_EQ(after.restarts, filled.restarts + 2);
+  EXPECT_EQ(after.pages, 1) << "only what is drawn now is kept";
+  EXPECT_EQ(after.glyphs, 2);
+  EXPECT_GT(InkScene::InkIn(scene.Frame(), {50, 50, 1000, 200}).coverage, 100);
 }
 
 TEST(TextLabel, SizesInCanvasUnitsOnAnyScreen) {
@@ -280,9 +418,12 @@ TEST(TextLabel, UpperCaseAndColourTagsReachTheDrawnPieces) {
   EXPECT_TRUE(pieces[3].style.bold);
   UiMeshList meshes;
   t->Populate(meshes);
-  ASSERT_EQ(meshes.meshes.size(), 3u) << "one texture per piece, spaces-only pieces skipped";
-  EXPECT_EQ(meshes.meshes[1].vertices[0].color, Color::Hex(0xFF6B6B)) << "the tag's colour replaces the label's";
-  EXPECT_EQ(meshes.meshes[0].vertices[0].color, t->color);
+  ASSERT_EQ(meshes.meshes.size(), 1u) << "every letter on one atlas page";
+  const std::vector<UiVertex>& v = meshes.meshes[0].vertices;
+  ASSERT_EQ(v.size(), 4u * 7) << "a quad per letter, none for spaces";
+  EXPECT_EQ(v[0].color, t->color);
+  EXPECT_EQ(v[4 * 2].color, Color::Hex(0xFF6B6B)) << "the tag's colour replaces the label's";
+  EXPECT_EQ(v[4 * 3].color, t->color);
 }
 
 }  // namespace
