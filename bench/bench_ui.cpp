@@ -109,8 +109,8 @@ double CpuSeconds() {
 // game's languages, some bold, one colour tag), drawn headless at 1080 x 1920.
 struct LabelPanel {
   Engine engine;
-  Renderer& renderer = engine.AddSystem<Renderer>(WindowSettings{.width = 1080, .height = 1920, .headless = true});
-  UiSystem& ui = engine.AddSystem<UiSystem>();
+  Renderer* renderer = nullptr;  // none: only the draw commands are built
+  UiSystem* ui = nullptr;
 
   GameObject* Box(GameObject* parent, ::engine::Rect r) {
     GameObject* o = CreateUiObject("box", parent, engine);
@@ -121,8 +121,11 @@ struct LabelPanel {
     return o;
   }
 
-  LabelPanel() {
+  explicit LabelPanel(bool draw) {
     Log::SetEcho(false);
+    if (draw) renderer = &engine.AddSystem<Renderer>(WindowSettings{.width = 1080, .height = 1920, .headless = true});
+    ui = &engine.AddSystem<UiSystem>();
+    if (!draw) ui->SetScreenSizeOverride(Vec2{1080, 1920});
     GameObject* cam = engine.CreateObject("Main Camera");
     cam->SetTag("MainCamera");
     cam->AddComponent<Camera>();
@@ -143,22 +146,22 @@ struct LabelPanel {
           ->AddComponent<Text>(values[i % 10],
                                TextSettings{.bold = i % 3 == 0, .fontSize = 40, .alignment = TextAnchor::MiddleRight});
     }
-    ui.LayoutNow(true);
+    ui->LayoutNow(true);
   }
 };
 
 // One whole frame of the panel (drawn again from scratch each time): wall and
 // CPU time of every thread, and the draw calls it took.
 void BM_WholeFrame40Labels(benchmark::State& state) {
-  LabelPanel p;
-  if (!p.renderer.ok()) {
-    state.SkipWithError(p.renderer.error().c_str());
+  LabelPanel p(true);
+  if (!p.renderer->ok()) {
+    state.SkipWithError(p.renderer->error().c_str());
     return;
   }
   for (int i = 0; i < 5; ++i) p.engine.Step(kFrameSeconds);  // glyphs rendered, textures uploaded
   double wall = 0, cpu = 0;
   for (auto _ : state) {
-    p.renderer.RedrawNextFrame();
+    p.renderer->RedrawNextFrame();
     auto start = std::chrono::steady_clock::now();
     double cpuStart = CpuSeconds();
     p.engine.Step(kFrameSeconds);
@@ -168,10 +171,18 @@ void BM_WholeFrame40Labels(benchmark::State& state) {
   double n = double(state.iterations());
   state.counters["wall_ms"] = wall * 1000 / n;
   state.counters["cpu_ms"] = cpu * 1000 / n;
-  state.counters["draw_calls"] = p.renderer.drawCallsLastFrame();
+  state.counters["draw_calls"] = p.renderer->drawCallsLastFrame();
   Log::SetEcho(true);
 }
 BENCHMARK(BM_WholeFrame40Labels)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// The UI's own share of that frame: the panel's draw commands, built on the main thread.
+void BM_Draw40Labels(benchmark::State& state) {
+  LabelPanel p(false);
+  benchmark::DoNotOptimize(p.ui->BuildDrawCommands());  // glyphs rendered
+  RunWithShare(state, [&] { benchmark::DoNotOptimize(p.ui->BuildDrawCommands()); });
+}
+BENCHMARK(BM_Draw40Labels)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 BENCHMARK_MAIN();

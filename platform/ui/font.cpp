@@ -221,7 +221,8 @@ void TrimGlyphAtlas() {
   constexpr int64_t kFramesBetweenRestarts = 60;
   GlyphAtlas& atlas = Atlas();
   if (static_cast<int>(atlas.pages.size()) <= atlas.keptPages) return;
-  if (FrameNow() - atlas.lastRestart < kFramesBetweenRestarts) return;
+  const int64_t since = FrameNow() - atlas.lastRestart;  // below 0: counted by an engine since gone
+  if (since >= 0 && since < kFramesBetweenRestarts) return;
   atlas.Empty();
   ++atlas.restarts;
   atlas.lastRestart = FrameNow();

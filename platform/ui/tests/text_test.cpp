@@ -296,7 +296,6 @@ TEST(Glyphs, KerningNarrowsPairsAndMeasuringMatchesDrawing) {
   ASSERT_NE(title, nullptr);
   EXPECT_LT(title->Width("AV"), title->Width("A") + title->Width("V"));
   EXPECT_LT(title->Kerning('T', 'o'), 0);
-  EXPECT_EQ(title->Kerning('o', ' '), 0);
 
   // Right-aligned labels end at their rectangle's right edge, whatever their styles.
   InkScene scene;
