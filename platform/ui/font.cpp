@@ -202,11 +202,18 @@ const Glyph& GlyphFace::Get(uint32_t codePoint) {
 }
 
 GlyphFace* Glyphs(FontFamily family, bool bold, int pixelSize) {
-  TTF_Font* font = OpenFont(family, bold, pixelSize);
-  if (!font) return nullptr;
-  auto& face = Atlas().faces[font];
-  if (!face) face = std::make_unique<GlyphFace>(font);
-  return face.get();
+  // Every label asks each frame, so faces are found by a number, not the font's path.
+  static auto* found = new std::unordered_map<int, GlyphFace*>();
+  pixelSize = std::clamp(pixelSize, 1, 1000);
+  const int key = (static_cast<int>(family) * 2 + (bold ? 1 : 0)) * 1024 + pixelSize;
+  if (auto it = found->find(key); it != found->end()) return it->second;
+  GlyphFace* glyphs = nullptr;
+  if (TTF_Font* font = OpenFont(family, bold, pixelSize)) {
+    auto& face = Atlas().faces[font];
+    if (!face) face = std::make_unique<GlyphFace>(font);
+    glyphs = face.get();
+  }
+  return (*found)[key] = glyphs;
 }
 
 GlyphAtlasInfo GlyphAtlasState() {
@@ -240,15 +247,15 @@ FontMeasure::FontMeasure(FontFamily family, int pixelSize, float scale)
     : family_(family),
       pixelSize_(pixelSize),
       scale_(scale > 0 ? scale : 1),
-      regular_(OpenFont(family, false, pixelSize)) {}
+      glyphs_{Glyphs(family, false, pixelSize)} {}
 
 GlyphFace* FontMeasure::Face(bool bold) {
-  const int i = bold ? 1 : 0;
-  if (!opened_[i]) {
-    glyphs_[i] = Glyphs(family_, bold, pixelSize_);
-    opened_[i] = true;
+  if (!bold) return glyphs_[0];
+  if (!boldOpened_) {
+    glyphs_[1] = Glyphs(family_, true, pixelSize_);
+    boldOpened_ = true;
   }
-  return glyphs_[i] ? glyphs_[i] : bold ? Face(false) : nullptr;
+  return glyphs_[1] ? glyphs_[1] : glyphs_[0];
 }
 
 float FontMeasure::Width(std::string_view text, bool bold) {
@@ -258,11 +265,11 @@ float FontMeasure::Width(std::string_view text, bool bold) {
 }
 
 float FontMeasure::LineHeight() {
-  return regular_ ? static_cast<float>(TTF_FontLineSkip(regular_)) / scale_ : pixelSize_ / scale_;
+  return ok() ? static_cast<float>(TTF_FontLineSkip(glyphs_[0]->font())) / scale_ : pixelSize_ / scale_;
 }
 
 float FontMeasure::FontHeight() {
-  return regular_ ? static_cast<float>(TTF_FontHeight(regular_)) / scale_ : pixelSize_ / scale_;
+  return ok() ? static_cast<float>(TTF_FontHeight(glyphs_[0]->font())) / scale_ : pixelSize_ / scale_;
 }
 
 }  // namespace engine

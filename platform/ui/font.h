@@ -41,6 +41,7 @@ struct Glyph {
 class GlyphFace {
  public:
   explicit GlyphFace(TTF_Font* font) : font_(font) {}
+  TTF_Font* font() const { return font_; }
   int Advance(uint32_t codePoint);
   // The pen's shift between two letters (usually 0 or negative).
   int Kerning(uint32_t left, uint32_t right);
@@ -74,7 +75,7 @@ class FontMeasure : public TextMeasure {
   float Width(std::string_view text, bool bold) override;
   float LineHeight() override;
   float FontHeight() override;
-  bool ok() const { return regular_ != nullptr; }
+  bool ok() const { return glyphs_[0] != nullptr; }
   // The glyphs measured (bold falls back to regular when its font is missing).
   GlyphFace* Face(bool bold);
 
@@ -82,9 +83,8 @@ class FontMeasure : public TextMeasure {
   FontFamily family_;
   int pixelSize_;
   float scale_;
-  TTF_Font* regular_;
-  GlyphFace* glyphs_[2] = {nullptr, nullptr};  // regular, bold; opened when first measured
-  bool opened_[2] = {false, false};
+  GlyphFace* glyphs_[2] = {nullptr, nullptr};  // regular, and bold once measured
+  bool boldOpened_ = false;
 };
 
 // The atlas pages glyphs are placed on. Pages are added as they fill; once a

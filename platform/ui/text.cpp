@@ -105,9 +105,8 @@ struct PixelGrid {
   }
 };
 
-PixelGrid GridFor(const Graphic& g, float scale) {
+PixelGrid GridFor(const Graphic& g, const Canvas* canvas, float scale) {
   PixelGrid grid{false, {}, {1 / scale, 1 / scale}};
-  Canvas* canvas = FindCanvas(g.gameObject());
   if (!canvas || canvas->usesCamera()) return grid;
   const Affine2 m = g.transform().localToWorld();
   const auto atScale = [scale](float v) { return std::abs(v - scale) <= scale * 1e-3f; };
@@ -124,7 +123,7 @@ void Text::Populate(UiMeshList& out) {
   const float scale = key_->scale;
   const int pixels = std::max(1, static_cast<int>(std::lround(usedSize_ * scale)));
   FontMeasure fonts(Face(), pixels, scale);
-  const PixelGrid grid = GridFor(*this, scale);
+  const PixelGrid grid = GridFor(*this, FindCanvas(gameObject()), scale);
   const Rect r = rectTransform().rect();
   const float top = BlockTop(block_, r.height, alignment);
   for (const TextLine& line : block_.lines) {
