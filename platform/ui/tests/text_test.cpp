@@ -280,6 +280,21 @@ TEST(Glyphs, LabelsDrawTheLettersOfSdlTtfRuns) {
   }
 }
 
+// A capital's accent reaches above the title face's ascent; its letters still
+// sit on the line's baseline, as the same letters without accents do.
+TEST(Glyphs, AccentedCapitalsKeepTheBaseline) {
+  InkScene scene;
+  ASSERT_TRUE(scene.renderer.ok()) << scene.renderer.error();
+  for (int i = 0; i < 2; ++i)
+    scene.Label(i ? "ÉLAN À" : "ELAN A", {.font = FontFamily::Title, .bold = true, .fontSize = 64},
+                {100, 100 + 200 * float(i), 800, 150});
+  Pixels frame = scene.Frame();
+  Ink plain = InkScene::InkIn(frame, {100, 100, 800, 150});
+  Ink accented = InkScene::InkIn(frame, {100, 300, 800, 150});
+  EXPECT_EQ(accented.y1, plain.y1) << "the same baseline";
+  EXPECT_LT(accented.y0, plain.y0 - 5) << "the accents above the capitals";
+}
+
 TEST(Glyphs, EveryLabelOfACanvasDrawsInOneCall) {
   InkScene scene;
   ASSERT_TRUE(scene.renderer.ok()) << scene.renderer.error();
