@@ -669,10 +669,10 @@ GameObject* BuildInfo(GameObject* safe, const Art& art, Handle<ParentalControlle
   FlowText(content, "Credits", 32, Color::Hex(0x2B2D42, 0.85f))->gameObject().AddComponent<ParentsCredits>();
 
   GameObject* version = Row(content, "Version", 60);
-  Text* word = Parental(Anchor(Node(version, "Word"), kCentre, {-110, 0}, {300, 60}), "PARENTAL_VERSION", 34, kInkSoft);
+  Text* word = Parental(Anchor(Node(version, "Word"), kCentre, {-120, 0}, {300, 60}), "PARENTAL_VERSION", 34, kInkSoft);
   word->alignment = TextAnchor::MiddleRight;
   Text* number =
-      Body(Anchor(Node(version, "Number"), kCentre, {190, 0}, {300, 60}), 34, kInkSoft, false, TextAnchor::MiddleLeft);
+      Body(Anchor(Node(version, "Number"), kCentre, {200, 0}, {300, 60}), 34, kInkSoft, false, TextAnchor::MiddleLeft);
   number->text = engine::Device::AppVersion();
 
   CloseCorner(info, kW, art, [gate] {
