@@ -108,10 +108,11 @@ LanguageCode CurrentLanguage() {
 
 // ---- animations ----
 
-// The plane rocks gently as it flies, hops at a right balloon and wobbles at a wrong one.
+// The plane flies steady (the balloons and clouds going by carry the flight,
+// and a plane that rocks draws its patch of the sky again every frame), hops
+// at a right balloon and wobbles at a wrong one.
 std::shared_ptr<const engine::AnimatorController> PlaneAnimator() {
-  auto fly = PoseClip("Fly", 1.6f, true, {{0, {1, 1, 1}}, {0.8f, {1.03f, 1.03f, 1}}, {1.6f, {1, 1, 1}}},
-                      {{0, -4}, {0.8f, 4}, {1.6f, -4}});
+  auto fly = PoseClip("Fly", 1.6f, true, {{0, {1, 1, 1}}, {1.6f, {1, 1, 1}}}, {{0, 0}, {1.6f, 0}});
   auto hop = PoseClip("Point", 0.4f, false, {{0, {1, 1, 1}}, {0.14f, {1.3f, 1.3f, 1}}, {0.4f, {1, 1, 1}}},
                       {{0, 0}, {0.4f, 0}});
   auto wobble = [](const char* name) {
@@ -261,7 +262,7 @@ Sky MakeSky(GameObject* canvas, const Art& art) {
   for (int i = 0; i < kFarClouds; ++i) {
     const Vec2 at{(i % 2 == 0 ? 1.0f : -1.0f) * 220.0f, 700.0f - 640.0f * static_cast<float>(i)};
     s.farClouds.push_back(s.clouds.emplace_back(
-        MakeCloud(clouds, "FarCloud", art, at, Color(1, 1, 1, 0.7f), {.minScale = 0.45f, .maxScale = 0.7f})));
+        MakeCloud(clouds, "FarCloud", art, at, Color(1, 1, 1, 0.75f), {.minScale = 0.5f, .maxScale = 0.8f})));
   }
   for (int i = 0; i < kNearClouds; ++i) {
     const Vec2 at{(i % 2 == 0 ? -1.0f : 1.0f) * 180.0f, 480.0f - 960.0f * static_cast<float>(i)};
