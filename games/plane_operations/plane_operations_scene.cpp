@@ -371,8 +371,8 @@ class StartPlaneOperations : public engine::Behaviour {
   }
 };
 
-// The sky holds still under the tutorial: nothing there to watch, and every
-// cloud or plane that moves draws its patch of the screen again each frame.
+// The clouds hold still under the tutorial: nothing there to watch, and every
+// cloud that moves draws its patch of the screen again each frame.
 class StillUnderTutorial : public engine::Behaviour {
  public:
   Handle<PO_GameManager> manager;
@@ -464,7 +464,6 @@ void BuildPlaneOperationsScene(engine::Engine& e, const MinigameRow& row) {
   auto* still = managerObject->AddComponent<StillUnderTutorial>();
   still->manager = manager;
   still->held.assign(sky.clouds.begin(), sky.clouds.end());
-  still->held.emplace_back(plane->GetComponent<engine::Animator>());
 }
 
 }  // namespace cloudhop
