@@ -130,3 +130,17 @@ SCENE_BENCH(BM_PlaneGameWholeFrame);
 }  // namespace
 
 BENCHMARK_MAIN();
+
+namespace {
+
+// The plane game as played after its first visit: no tutorial, balloons
+// falling past the plane, clouds drifting.
+const SceneSetup kPlaneGamePlay{"PlaneOperations", [] { engine::Prefs::SetInt("TUTPO", 1); }, {}};
+
+void BM_PlaneGamePlayFrame(benchmark::State& s) { RunScene(s, kPlaneGamePlay, false); }
+void BM_PlaneGamePlayWholeFrame(benchmark::State& s) { RunScene(s, kPlaneGamePlay, true); }
+
+SCENE_BENCH(BM_PlaneGamePlayFrame);
+SCENE_BENCH(BM_PlaneGamePlayWholeFrame);
+
+}  // namespace

@@ -16,7 +16,6 @@
 #include "services/audio/audio_manager.h"
 #include "services/behaviours/palette.h"
 #include "services/behaviours/reactions.h"
-#include "services/behaviours/road_controller.h"
 #include "services/behaviours/scene_builder.h"
 #include "services/behaviours/timed_behaviours.h"
 #include "services/celebration/celebration_content.h"
@@ -43,9 +42,12 @@ constexpr int kTopBarOrder = 21;
 // Reference units.
 constexpr Vec2 kBalloonSize{200, 266};
 constexpr float kPlaneSize = 250;
-constexpr float kPlaneY = 430;              // above the bottom edge
-constexpr Vec2 kCloudBandTile{1080, 1920};  // one repeat of the far clouds
-constexpr int kClouds = 5;
+constexpr float kPlaneY = 430;  // above the bottom edge
+constexpr Vec2 kCloudSize{320, 200};
+// Every cloud that moves draws its patch of sky again each frame: a few
+// faint far ones at the turn's pace, fewer near ones drifting faster.
+constexpr int kFarClouds = 3;
+constexpr int kNearClouds = 2;
 
 // White characters read well on these; a yellow balloon would wash them out.
 const char* const kBalloonPictures[] = {"celebration/balloon_red", "celebration/balloon_blue",
@@ -53,7 +55,7 @@ const char* const kBalloonPictures[] = {"celebration/balloon_red", "celebration/
                                         "celebration/balloon_teal"};
 
 struct Art : CommonPictures {
-  std::shared_ptr<Texture> sky, cloudBand, cloud, plane, pill, barFrame, barFill;
+  std::shared_ptr<Texture> sky, cloud, plane, pill, barFrame, barFill;
   std::vector<std::shared_ptr<Texture>> balloons;
   std::shared_ptr<const engine::AnimatorController> planeAnimator, shakeAnimator;
   std::shared_ptr<const AnimationClip> tutorialDemo;
@@ -106,10 +108,11 @@ LanguageCode CurrentLanguage() {
 
 // ---- animations ----
 
-// The plane rocks gently as it flies, hops at a right balloon and wobbles at a wrong one.
+// The plane flies steady (the balloons and clouds going by carry the flight,
+// and a plane that rocks draws its patch of the sky again every frame), hops
+// at a right balloon and wobbles at a wrong one.
 std::shared_ptr<const engine::AnimatorController> PlaneAnimator() {
-  auto fly = PoseClip("Fly", 1.6f, true, {{0, {1, 1, 1}}, {0.8f, {1.03f, 1.03f, 1}}, {1.6f, {1, 1, 1}}},
-                      {{0, -4}, {0.8f, 4}, {1.6f, -4}});
+  auto fly = PoseClip("Fly", 1.6f, true, {{0, {1, 1, 1}}, {1.6f, {1, 1, 1}}}, {{0, 0}, {1.6f, 0}});
   auto hop = PoseClip("Point", 0.4f, false, {{0, {1, 1, 1}}, {0.14f, {1.3f, 1.3f, 1}}, {0.4f, {1, 1, 1}}},
                       {{0, 0}, {0.4f, 0}});
   auto wobble = [](const char* name) {
@@ -143,7 +146,6 @@ Art LoadArt() {
   Art a;
   static_cast<CommonPictures&>(a) = LoadCommonPictures();
   a.sky = Texture::Load("bg/sky");
-  a.cloudBand = Texture::Load("bg/clouds");
   a.cloud = Texture::Load("plane_operations/cloud");
   a.plane = Texture::Load("plane_operations/plane");
   a.pill = Texture::Load("plane_operations/pill");
@@ -236,10 +238,18 @@ GameObject* MakeBalloon(GameObject* parent, const Art& art) {
 
 struct Sky {
   GameObject* world = nullptr;  // what shakes
-  RoadController* band = nullptr;
+  std::vector<PO_Cloud*> farClouds, clouds;
   GameObject* balloons = nullptr;
   GameObject* spawnPoint = nullptr;
 };
+
+PO_Cloud* MakeCloud(GameObject* clouds, const char* name, const Art& art, Vec2 at, Color tint,
+                    PO_CloudSettings settings) {
+  GameObject* cloud = Placed(name, clouds, {0.5f, 0.5f}, at, kCloudSize);
+  settings.cloudImage = Picture(cloud, art.cloud, tint);
+  settings.cloudSprites = {art.cloud};
+  return cloud->AddComponent<PO_Cloud>(std::move(settings));
+}
 
 Sky MakeSky(GameObject* canvas, const Art& art) {
   Sky s;
@@ -248,17 +258,15 @@ Sky MakeSky(GameObject* canvas, const Art& art) {
   Backdrop(s.world, art.sky);
   GameObject* clouds = Stretched("Clouds", s.world);
   AddNestedCanvas(clouds, kCloudsOrder);
-  // A far layer of clouds from the bottom edge up, across any width, tall
-  // enough for the tallest screen after one repeat has scrolled by.
-  GameObject* strip = Stretched("CloudBand", clouds, {0, 0}, {1, 0}, {0, 0}, {0, -3 * kCloudBandTile.y});
-  Image* band = Picture(strip, art.cloudBand, Color(1, 1, 1, 0.75f), false);
-  band->type = engine::ImageType::Tiled;
-  s.band = strip->AddComponent<RoadController>();
-  for (int i = 0; i < kClouds; ++i) {
-    const float x = (i % 2 == 0 ? -1.0f : 1.0f) * (120.0f + 60.0f * static_cast<float>(i));
-    GameObject* cloud = Placed("Cloud", clouds, {0.5f, 0.5f}, {x, 960.0f - 420.0f * static_cast<float>(i)}, {320, 200});
-    Image* picture = Picture(cloud, art.cloud, Color(1, 1, 1, 0.92f));
-    cloud->AddComponent<PO_Cloud>(PO_CloudSettings{.cloudImage = picture, .cloudSprites = {art.cloud}});
+  // Far clouds: small and faint, spread down the screen, under the near ones.
+  for (int i = 0; i < kFarClouds; ++i) {
+    const Vec2 at{(i % 2 == 0 ? 1.0f : -1.0f) * 220.0f, 700.0f - 640.0f * static_cast<float>(i)};
+    s.farClouds.push_back(s.clouds.emplace_back(
+        MakeCloud(clouds, "FarCloud", art, at, Color(1, 1, 1, 0.75f), {.minScale = 0.5f, .maxScale = 0.8f})));
+  }
+  for (int i = 0; i < kNearClouds; ++i) {
+    const Vec2 at{(i % 2 == 0 ? -1.0f : 1.0f) * 180.0f, 480.0f - 960.0f * static_cast<float>(i)};
+    s.clouds.push_back(MakeCloud(clouds, "Cloud", art, at, Color(1, 1, 1, 0.92f), {}));
   }
   s.balloons = Stretched("Balloons", s.world);
   AddNestedCanvas(s.balloons, kBalloonsOrder);
@@ -350,7 +358,6 @@ GameObject* MakeTutorial(GameObject* canvas, Handle<PO_GameManager> manager, con
 class StartPlaneOperations : public engine::Behaviour {
  public:
   Handle<PO_GameManager> manager;
-  Handle<RoadController> band;
 
  protected:
   void Start() override {
@@ -362,10 +369,20 @@ class StartPlaneOperations : public engine::Behaviour {
     else
       manager->LoadGame();
   }
-  void LateUpdate() override {
-    // One repeat of the cloud band in world units, which the canvas's scale sets for this screen.
-    if (band && band->transform().parent())
-      band->period = kCloudBandTile.y * band->transform().parent()->lossyScale().y;
+};
+
+// The clouds hold still under the tutorial: nothing there to watch, and every
+// cloud that moves draws its patch of the screen again each frame.
+class StillUnderTutorial : public engine::Behaviour {
+ public:
+  Handle<PO_GameManager> manager;
+  std::vector<Handle<engine::Behaviour>> held;
+
+ protected:
+  void Update() override {
+    const bool still = manager && manager->Tutorial && manager->Tutorial->activeSelf();
+    for (const auto& b : held)
+      if (b && b->enabled() == still) b->SetEnabled(!still);
   }
 };
 
@@ -442,10 +459,11 @@ void BuildPlaneOperationsScene(engine::Engine& e, const MinigameRow& row) {
   });
   BuildCelebrationLayer(e);
   // The far clouds scroll at the turn's pace.
-  sky.band->downSpeed = [target] { return target ? target->nubeSpeed : 0.0f; };
-  auto* start = managerObject->AddComponent<StartPlaneOperations>();
-  start->manager = manager;
-  start->band = sky.band;
+  for (PO_Cloud* far : sky.farClouds) far->pace = [target] { return target ? target->nubeSpeed : 0.0f; };
+  managerObject->AddComponent<StartPlaneOperations>()->manager = manager;
+  auto* still = managerObject->AddComponent<StillUnderTutorial>();
+  still->manager = manager;
+  still->held.assign(sky.clouds.begin(), sky.clouds.end());
 }
 
 }  // namespace cloudhop

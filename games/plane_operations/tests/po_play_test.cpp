@@ -5,8 +5,11 @@
 // must leave the game playable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "games/plane_operations/plane_operations_scene.h"
 #include "games/plane_operations/po_game_manager.h"
@@ -16,7 +19,6 @@
 #include "platform/input/testing.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/camera.h"
-#include "services/behaviours/road_controller.h"
 #include "services/minigame/testing.h"
 
 namespace cloudhop {
@@ -58,18 +60,29 @@ struct PlanePlayWorld : ::testing::Test, testing::MinigameWorld {
     return best;
   }
 
-  // One frame of the bot: the finger where the plane, at its offset from the
-  // finger, covers the next right balloon; lifted while there is none.
-  void Fly() {
-    GameObject* next = NextRight();
-    if (!next) {
-      if (held) input.InjectTouch(0, {540, 300}, engine::TouchPhase::Ended);
-      held = false;
-      Frames(1);
-      return;
+  // Where the plane waits while no right balloon is in sight: across from
+  // the balloons falling towards it, so none lands on it by chance.
+  engine::Vec3 ClearSpot() {
+    const engine::Vec3 plane = manager()->targetTrigger->transform().position();
+    float bestX = plane.x, bestGap = -1;
+    for (float x : {-2.0f, -1.0f, 0.0f, 1.0f, 2.0f}) {
+      float gap = 1e9f;
+      for (const auto& h : manager()->balloons()) {
+        if (!h) continue;
+        const engine::Vec3 b = h->transform().position();
+        if (b.y > plane.y - 1.5f && b.y < plane.y + 4) gap = std::min(gap, std::abs(b.x - x));
+      }
+      if (gap > bestGap) bestX = x, bestGap = gap;
     }
+    return {bestX, plane.y, 0};
+  }
+
+  // One frame of the bot: the finger where the plane, at its offset from the
+  // finger, covers the next right balloon, or keeps it clear of the others.
+  void Fly() {
     const auto* player = manager()->targetTrigger->GetComponent<PO_Player>();
-    const engine::Vec3 at = next->transform().position() - player->offset;
+    GameObject* next = NextRight();
+    const engine::Vec3 at = (next ? next->transform().position() : ClearSpot()) - player->offset;
     const Vec2 screen = engine::Camera::main()->WorldToScreenPoint({at.x, at.y, 0});
     input.InjectTouch(0, screen, held ? engine::TouchPhase::Moved : engine::TouchPhase::Began);
     if (!held) ++touches;
@@ -110,13 +123,16 @@ TEST_F(PlanePlayWorld, TheFarCloudsScrollDownAtTheTurnsPace) {
     PO_GameManager* m = manager();
     ASSERT_TRUE(Until([&] { return m->gameStarted; }, 4));
     EXPECT_FLOAT_EQ(m->nubeSpeed, level == 0 ? 1.0f : 3.0f);
-    auto* band = e.Find("CloudBand")->GetComponent<RoadController>();
-    ASSERT_NE(band, nullptr);
-    ASSERT_GT(band->period, 0);
-    const float y = band->transform().position().y;
+    std::vector<std::pair<GameObject*, float>> far;
+    for (const auto& o : e.Find("Clouds")->children())
+      if (o->name() == "FarCloud") far.emplace_back(o.get(), o->transform().position().y);
+    ASSERT_FALSE(far.empty());
     Seconds(0.5f);
-    const float fell = std::fmod(y - band->transform().position().y + band->period, band->period);
-    EXPECT_NEAR(fell, 0.5f * m->nubeSpeed, 0.05f) << "level " << level;
+    for (auto [cloud, y] : far) {
+      const float fell = y - cloud->transform().position().y;
+      if (fell < 0) continue;  // came round to the top again
+      EXPECT_NEAR(fell, 0.5f * m->nubeSpeed, 0.05f) << "level " << level;
+    }
   }
 }
 
@@ -127,9 +143,15 @@ TEST_F(PlanePlayWorld, TheFirstVisitShowsTheTutorialUntilItsButtonIsTapped) {
   ASSERT_NE(Object("Tutorial"), nullptr);
   EXPECT_EQ(m->turns, 0);
   EXPECT_EQ(Music(), m->musicLoopClip);  // the tune plays under the tutorial
+  // The sky behind it holds still, and drifts again once it is closed.
+  engine::Transform& cloud = Object("Cloud")->transform();
+  const float y = cloud.position().y;
+  Frames(30);
+  EXPECT_EQ(cloud.position().y, y);
   ASSERT_TRUE(TapObject("OkButton"));
   Frames(2);
   EXPECT_EQ(Object("Tutorial"), nullptr);
+  EXPECT_LT(cloud.position().y, y);
   EXPECT_EQ(engine::Prefs::GetInt(PO_GameManager::PP_TUT, 0), 1);
   EXPECT_EQ(m->turns, 1);
   EXPECT_NE(Object("ChangeLetterPanel"), nullptr);
