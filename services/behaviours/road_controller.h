@@ -1,6 +1,6 @@
 #pragma once
 // RoadController: scrolls its object vertically each frame, the road of the
-// lane-change game and the clouds of the plane game. By default it moves by
+// lane-change game. By default it moves by
 // `speed` world units per second (negative: down); a game that paces the
 // scroll itself gives `downSpeed`, and the object then moves down by that
 // much per second. With a `period`, the object jumps back by one period each
