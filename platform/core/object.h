@@ -194,6 +194,10 @@ class GameObject : public Lifetime {
   T* GetComponent() const;
   template <class T>
   std::vector<T*> GetComponents() const;
+  // Calls fn(T*) for each component that is a T, without a copy of the list
+  // (for lookups made every frame); a change fn makes is seen from then on.
+  template <class T, class Fn>
+  void ForEachComponent(Fn&& fn) const;
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const;
   template <class T>
@@ -288,6 +292,11 @@ std::vector<T*> GameObject::GetComponents() const {
   out.reserve(found.size());
   for (void* t : found) out.push_back(static_cast<T*>(t));
   return out;
+}
+
+template <class T, class Fn>
+void GameObject::ForEachComponent(Fn&& fn) const {
+  for (size_t i = 0; i < ComponentsOfType<T>().size(); ++i) fn(static_cast<T*>(ComponentsOfType<T>()[i]));
 }
 
 template <class T>
