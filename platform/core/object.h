@@ -149,8 +149,15 @@ class Transform {
   Vec3 TransformPoint(Vec3 local) const { return localToWorld().Apply(local); }
   Vec3 InverseTransformPoint(Vec3 world) const { return worldToLocal().Apply(world); }
 
+  // A UI rectangle says so itself: the UI asks of every object each frame.
+  bool isRect() const { return isRect_; }
+
+ protected:
+  Transform(GameObject& owner, bool isRect) : owner_(&owner), isRect_(isRect) {}
+
  private:
   GameObject* owner_;
+  bool isRect_ = false;
   Vec3 localPosition_{};
   float localRotation_ = 0;
   Vec3 localScale_{1, 1, 1};
