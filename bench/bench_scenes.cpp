@@ -2,7 +2,8 @@
 // game runs it: wall time and the CPU time of every thread of the process
 // (the rasteriser's included) per frame. "Frame" is the frame as played,
 // where only what changed is drawn again; "WholeFrame" draws every frame
-// from scratch, the cost of a frame where everything moves.
+// from scratch, the cost of a frame where everything moves. "redrawn_area_%" is
+// the mean share of the screen drawn again per frame.
 //
 //   build-bench/bench/bench_scenes --benchmark_filter=Menu
 #include <benchmark/benchmark.h>
@@ -80,7 +81,7 @@ void RunScene(benchmark::State& state, const SceneSetup& setup, bool whole) {
   game.Start(setup.scene);
   game.StepSeconds(6);  // past the scene's opening
   int frame = 0;
-  double wall = 0, cpu = 0;
+  double wall = 0, cpu = 0, redrawn = 0;
   for (auto _ : state) {
     if (setup.drive) setup.drive(game, frame);
     ++frame;
@@ -90,10 +91,12 @@ void RunScene(benchmark::State& state, const SceneSetup& setup, bool whole) {
     game.Step();
     cpu += CpuSeconds() - cpuStart;
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    redrawn += renderer->redrawnShareLastFrame();
   }
   double n = double(state.iterations());
   state.counters["wall_ms"] = wall * 1000 / n;
   state.counters["cpu_ms"] = cpu * 1000 / n;
+  state.counters["redrawn_area_%"] = 100 * redrawn / n;
   state.counters["drawn_frames_%"] =
       100.0 * double(renderer->framesRendered()) /
       double(std::max<int64_t>(1, renderer->framesRendered() + renderer->framesUnchanged()));

@@ -1,9 +1,11 @@
 #include "menu/main_menu_buttons.h"
 
 #include <string>
+#include <utility>
 
 #include "menu/main_menu_manager.h"
 #include "menu/menu_shell.h"
+#include "platform/anim/animation.h"
 #include "platform/core/log.h"
 #include "platform/tween/engine_tweens.h"
 #include "services/audio/audio_manager.h"
@@ -91,8 +93,27 @@ void MainMenuButtonBounce::Start() {
 void MainMenuButtonBounce::Bounce() {
   // A punch that starts from a punched scale would end there: let the last one land first.
   punch_.Complete();
-  punch_ =
-      engine::tweens::PunchScale(transform(), {scaleRatio, scaleRatio, scaleRatio}, duration, vibration, elasticity);
+  Show();
+  scale_ = transform().localScale();
+  punch_ = engine::Tween::Punch([this] { return scale_; },
+                                [this](engine::Vec3 s) {
+                                  scale_ = s;
+                                  unshown_ = true;
+                                },
+                                {scaleRatio, scaleRatio, scaleRatio}, duration, vibration, elasticity)
+               .SetTarget(&gameObject(), token());
+}
+
+void MainMenuButtonBounce::LateUpdate() {
+  const int64_t beat = engine::PoseBeat(gameObject().engine().time().time, kIdlePosesPerSecond);
+  // The landing is shown at once, so the rest scale never waits for a beat.
+  if (beat == lastBeat_ && punch_.IsActive()) return;
+  lastBeat_ = beat;
+  Show();
+}
+
+void MainMenuButtonBounce::Show() {
+  if (std::exchange(unshown_, false)) transform().SetLocalScale(scale_);
 }
 
 // ---- MainMenuScaleOnStartTween ----

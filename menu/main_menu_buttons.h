@@ -13,6 +13,11 @@
 
 namespace cloudhop {
 
+// The rate at which the idle menu's decorations (the visitors' bobbing, the
+// buttons' bounces) change, all on the same frames: slow, soft motion that
+// looks the same at this rate and costs half the drawn frames of 60.
+inline constexpr float kIdlePosesPerSecond = 30;
+
 // On a game button (with its Button): click, wait 0.7 s, open the game.
 class MainMenuButtonClick : public engine::Behaviour {
  public:
@@ -66,6 +71,9 @@ struct MainMenuButtonBounceSettings {
 };
 
 // A punch of the scale before the first frame, then one every repeatTimer.
+// While it runs the scale is shown on the idle beat (kIdlePosesPerSecond),
+// with the menu's other idle motion, so that frames between beats stay as
+// they were.
 class MainMenuButtonBounce : public engine::Behaviour, public MainMenuButtonBounceSettings {
  public:
   MainMenuButtonBounce() = default;
@@ -75,9 +83,14 @@ class MainMenuButtonBounce : public engine::Behaviour, public MainMenuButtonBoun
 
  protected:
   void Start() override;
+  void LateUpdate() override;
 
  private:
+  void Show();
   engine::Tween punch_;
+  engine::Vec3 scale_{1, 1, 1};  // where the punch is
+  bool unshown_ = false;
+  int64_t lastBeat_ = INT64_MIN;
 };
 
 struct MainMenuScaleOnStartTweenSettings {

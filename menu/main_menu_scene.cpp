@@ -348,7 +348,8 @@ GameObject* Visitor(GameObject* world, std::string name, std::string_view pictur
   kit::Picture(body, picture);
   if (flip) body->transform().SetLocalScale({-1, 1, 1});
   root->AddComponent<MainMenuButtonBoundaries>();
-  root->AddComponent<engine::Animation>(engine::AnimationSettings{.clips = {BobClip(bobSeconds, 22, 7)}});
+  root->AddComponent<engine::Animation>(
+      engine::AnimationSettings{.clips = {BobClip(bobSeconds, 22, 7)}, .posesPerSecond = kIdlePosesPerSecond});
   return root;
 }
 

@@ -14,7 +14,13 @@ void LB_Cell::SetUpCellState(CellState cellStateIn, float size) {
                                                              {CellState::Left, Left.get()},
                                                              {CellState::Right, Right.get()}};
   for (auto [flag, wall] : walls) {
-    if (!wall || !HasFlag(cellState, flag)) continue;
+    if (!wall) continue;
+    // A cell's walls never change, and a big maze has hundreds of cells: the
+    // walls it lacks go, rather than stay hidden for every frame to skip.
+    if (!HasFlag(cellState, flag)) {
+      engine::Destroy(wall);
+      continue;
+    }
     wall->SetActive(true);
     engine::EnsureRectTransform(*wall).SetSizeDelta({size, size});
   }

@@ -1,6 +1,7 @@
 #pragma once
 // One drawn cell of the maze: four wall objects (hidden until the cell's state
-// shows them), the goal marker and the goal's effect. Walls hang from the
+// shows them; the ones it lacks are then destroyed), the goal marker and the
+// goal's effect. Walls hang from the
 // cell's edges; a wall's size delta of (t, t) makes it t canvas units thick
 // and t longer than its edge, so neighbouring walls meet at the corners.
 #include "games/labyrinth/maze_generation.h"
@@ -22,7 +23,8 @@ class LB_Cell : public engine::Behaviour, public LB_CellSettings {
   bool isStart = false;
   bool isEnd = false;
 
-  // Stores the state and shows each wall it has, `size` canvas units thick.
+  // Stores the state and shows each wall it has, `size` canvas units thick;
+  // the walls it lacks go at the end of the frame.
   void SetUpCellState(MazeGeneration::CellState cellStateIn, float size);
   void SetupStart();
   void SetUpEmd();

@@ -1,10 +1,16 @@
 #include "platform/anim/animation.h"
 
+#include <cmath>
 #include <utility>
 
 #include "platform/core/log.h"
 
 namespace engine {
+
+int64_t PoseBeat(double seconds, float perSecond) {
+  // The margin keeps a beat that falls on a frame on that frame despite rounding.
+  return static_cast<int64_t>(std::floor(seconds * perSecond + 1e-3));
+}
 
 Animation::Animation(AnimationSettings settings) : settings_(std::move(settings)) {}
 
@@ -52,7 +58,15 @@ const AnimationClip* Animation::GetClip(std::string_view clipName) const {
 
 void Animation::Update() {
   const TimeState& time = gameObject().engine().time();
-  Advance(settings_.unscaledTime ? time.unscaledDeltaTime : time.deltaTime);
+  float seconds = settings_.unscaledTime ? time.unscaledDeltaTime : time.deltaTime;
+  if (settings_.posesPerSecond > 0) {
+    const int64_t beat = PoseBeat(settings_.unscaledTime ? time.unscaledTime : time.time, settings_.posesPerSecond);
+    owed_ += seconds;
+    if (beat == lastBeat_) return;
+    lastBeat_ = beat;
+    seconds = std::exchange(owed_, 0.0f);
+  }
+  Advance(seconds);
 }
 
 void Animation::Advance(float seconds) {

@@ -8,6 +8,7 @@
 // It plays in Update with scaled time (unless asked otherwise), sends the
 // events it passes (GameObject::SendMessage on its object, once per pass) and
 // writes the pose. A clip that does not loop stops on its last pose.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,7 +25,16 @@ struct AnimationSettings {
   std::string defaultClip;        // "": the first clip
   bool playAutomatically = true;  // play the default clip whenever the object becomes active
   bool unscaledTime = false;
+  // Above 0: the pose is written only on the beats of this rate, which every
+  // animation of the same rate shares (time is still kept every frame). For
+  // decorations that need not move every frame: frames between beats are left
+  // as they were and need not be drawn again.
+  float posesPerSecond = 0;
 };
+
+// The beat a moment (seconds of game time) falls in at `perSecond` beats a
+// second: things posed on beats of one rate change on the same frames.
+int64_t PoseBeat(double seconds, float perSecond);
 
 class Animation : public Behaviour {
  public:
@@ -58,6 +68,8 @@ class Animation : public Behaviour {
   double time_ = 0;
   bool fresh_ = false;
   uint64_t generation_ = 0;
+  int64_t lastBeat_ = INT64_MIN;
+  float owed_ = 0;  // seconds played since the last beat
   anim_detail::BindingCache bindings_;
   anim_detail::Pose pose_;
 };

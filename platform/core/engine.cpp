@@ -437,6 +437,7 @@ void Engine::Destroy(GameObject* object, float delaySeconds) {
 void Engine::Destroy(Component* component) {
   if (!component || !component->alive() || component->destroyPending_) return;
   component->destroyPending_ = true;
+  component->gameObject().ForgetComponentTypes();
   pendingDestroys_.push_back({{}, Handle<Component>(component), time_.time});
 }
 
@@ -495,6 +496,7 @@ void Engine::DestroyImmediate(Component* component) {
   if (it == list.end()) return;
   componentGraveyard_.push_back(std::move(*it));
   list.erase(it);
+  owner.ForgetComponentTypes();
 }
 
 std::unique_ptr<GameObject> Engine::Detach(GameObject& object) {

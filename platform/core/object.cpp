@@ -245,6 +245,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
   component->owner_ = this;
   Component* raw = component.get();
   components_.push_back(std::move(component));
+  ForgetComponentTypes();
   engine_->OnComponentAttached(*raw);
   return raw;
 }

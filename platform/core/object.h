@@ -149,8 +149,15 @@ class Transform {
   Vec3 TransformPoint(Vec3 local) const { return localToWorld().Apply(local); }
   Vec3 InverseTransformPoint(Vec3 world) const { return worldToLocal().Apply(world); }
 
+  // A UI rectangle says so itself: the UI asks of every object each frame.
+  bool isRect() const { return isRect_; }
+
+ protected:
+  Transform(GameObject& owner, bool isRect) : owner_(&owner), isRect_(isRect) {}
+
  private:
   GameObject* owner_;
+  bool isRect_ = false;
   Vec3 localPosition_{};
   float localRotation_ = 0;
   Vec3 localScale_{1, 1, 1};
@@ -194,6 +201,10 @@ class GameObject : public Lifetime {
   T* GetComponent() const;
   template <class T>
   std::vector<T*> GetComponents() const;
+  // Calls fn(T*) for each component that is a T, without a copy of the list
+  // (for lookups made every frame); a change fn makes is seen from then on.
+  template <class T, class Fn>
+  void ForEachComponent(Fn&& fn) const;
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const;
   template <class T>
@@ -210,6 +221,16 @@ class GameObject : public Lifetime {
   friend class Transform;
   GameObject(Engine& engine, std::string name);
   Component* AttachComponent(std::unique_ptr<Component> component);
+  // This object's components that are a T (each as a T*), found once and kept
+  // until the components change: the UI asks the same questions every frame.
+  template <class T>
+  const std::vector<void*>& ComponentsOfType() const;
+  void ForgetComponentTypes() const { byType_.clear(); }
+
+  struct TypedComponents {
+    const std::type_info* type;
+    std::vector<void*> found;
+  };
 
   Engine* engine_;
   Scene* scene_ = nullptr;
@@ -223,6 +244,7 @@ class GameObject : public Lifetime {
   std::unique_ptr<Transform> transform_;
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  mutable std::vector<TypedComponents> byType_;
 };
 
 // A template object: a function that builds a fresh object tree under `parent`
@@ -254,18 +276,34 @@ T* GameObject::AddComponent(Args&&... args) {
 }
 
 template <class T>
-T* GameObject::GetComponent() const {
+const std::vector<void*>& GameObject::ComponentsOfType() const {
+  const std::type_info* type = &typeid(T);
+  for (const TypedComponents& t : byType_)
+    if (t.type == type) return t.found;
+  std::vector<void*> found;
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) return t;
-  return nullptr;
+    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) found.push_back(t);
+  return byType_.emplace_back(type, std::move(found)).found;
+}
+
+template <class T>
+T* GameObject::GetComponent() const {
+  const std::vector<void*>& found = ComponentsOfType<T>();
+  return found.empty() ? nullptr : static_cast<T*>(found.front());
 }
 
 template <class T>
 std::vector<T*> GameObject::GetComponents() const {
+  const std::vector<void*>& found = ComponentsOfType<T>();
   std::vector<T*> out;
-  for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) out.push_back(t);
+  out.reserve(found.size());
+  for (void* t : found) out.push_back(static_cast<T*>(t));
   return out;
+}
+
+template <class T, class Fn>
+void GameObject::ForEachComponent(Fn&& fn) const {
+  for (size_t i = 0; i < ComponentsOfType<T>().size(); ++i) fn(static_cast<T*>(ComponentsOfType<T>()[i]));
 }
 
 template <class T>

@@ -4,9 +4,11 @@
 
 namespace engine {
 
-RectTransform::RectTransform(GameObject& owner) : Transform(owner) {}
+RectTransform::RectTransform(GameObject& owner) : Transform(owner, true) {}
 
-RectTransform* AsRectTransform(Transform* transform) { return dynamic_cast<RectTransform*>(transform); }
+RectTransform* AsRectTransform(Transform* transform) {
+  return transform && transform->isRect() ? static_cast<RectTransform*>(transform) : nullptr;
+}
 
 RectTransform* Handle<RectTransform>::get() const {
   GameObject* o = object_.get();

@@ -166,22 +166,24 @@ class Walker {
     const WalkState* state = &above;
     WalkState own;
     bool changed = false;
-    for (const CanvasGroup* g : object.GetComponents<CanvasGroup>()) {
-      if (!g->enabled()) continue;
+    object.ForEachComponent<CanvasGroup>([&](const CanvasGroup* g) {
+      if (!g->enabled()) return;
       if (!changed) own = above, changed = true;
       own.group = Combine(own.group, *g);
-    }
+    });
     const RectMask2D* mask = nullptr;
-    for (const RectMask2D* m : object.GetComponents<RectMask2D>())
+    object.ForEachComponent<RectMask2D>([&](const RectMask2D* m) {
       if (m->enabled()) mask = m;
+    });
     if (mask && rt) {
       if (!changed) own = above, changed = true;
       AddMask(own, *rt, *mask, toWorld);
     }
     const AlphaMask* shape = nullptr;
     if (AlphaMask::enabledCount() > 0)
-      for (const AlphaMask* m : object.GetComponents<AlphaMask>())
+      object.ForEachComponent<AlphaMask>([&](const AlphaMask* m) {
         if (m->isActiveAndEnabled()) shape = m;
+      });
     Image* shapeImage = shape && rt ? object.GetComponent<Image>() : nullptr;
     if (shapeImage) {
       if (!changed) own = above, changed = true;
@@ -191,11 +193,11 @@ class Walker {
     if (changed) state = &own;
 
     if (rt)
-      for (Graphic* g : object.GetComponents<Graphic>()) {
-        if (!g->enabled()) continue;
+      object.ForEachComponent<Graphic>([&](Graphic* g) {
+        if (!g->enabled()) return;
         int64_t index = (*drawIndex_)++;
         visit_({g, &canvas_, state, &toWorld, band_ + index});
-      }
+      });
     for (size_t i = 0; i < object.children().size(); ++i) Visit(*object.children()[i], *state, toWorld, false);
   }
 

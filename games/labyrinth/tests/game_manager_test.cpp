@@ -90,9 +90,10 @@ TEST_F(MiniLabyrinth, CellsShowTheWallsTheyHaveAtTheThickness) {
                                                                  {CellState::Left, cell->Left.get()},
                                                                  {CellState::Right, cell->Right.get()}};
       for (auto [flag, wall] : walls) {
-        EXPECT_EQ(wall->activeSelf(), HasFlag(cell->cellState, flag))
-            << "wall " << ToInt(flag) << " of " << x << "," << y;
-        if (wall->activeSelf()) {
+        EXPECT_EQ(wall != nullptr, HasFlag(cell->cellState, flag))
+            << "wall " << ToInt(flag) << " of " << x << "," << y << ": kept only where the cell has it";
+        if (wall) {
+          EXPECT_TRUE(wall->activeSelf());
           EXPECT_EQ(engine::EnsureRectTransform(*wall).sizeDelta(), Vec2(t, t));
         }
       }

@@ -93,6 +93,35 @@ namespace engine {
 namespace {
 
 // A fade overlay hides itself from its last event; shown again it must play again.
+// Two animations at 30 poses a second, started on different frames of a
+// 60 Hz run, both change on every other frame and on the same frames, and on
+// those frames they pose where an animation updated every frame would.
+TEST(AnimationBeat, PosesOnASharedBeatAndKeepsItsTime) {
+  Engine engine;
+  auto clip = std::make_shared<AnimationClip>("Bob", 1.0f, true);
+  clip->AddTrack(PropertyTrack::Position("", {{0, {0, 0, 0}}, {1, {60, 0, 0}}}));
+  GameObject* smooth = engine.CreateObject("smooth");
+  smooth->AddComponent<Animation>(AnimationSettings{.clips = {clip}});
+  GameObject* early = engine.CreateObject("early");
+  early->AddComponent<Animation>(AnimationSettings{.clips = {clip}, .posesPerSecond = 30});
+  engine.Step(1 / 60.0f);
+  GameObject* late = engine.CreateObject("late");
+  late->AddComponent<Animation>(AnimationSettings{.clips = {clip}, .posesPerSecond = 30});
+  engine.Step(1 / 60.0f);
+  int changes = 0;
+  for (int frame = 0; frame < 40; ++frame) {
+    const float before = early->transform().localPosition().x, lateBefore = late->transform().localPosition().x;
+    engine.Step(1 / 60.0f);
+    const bool moved = early->transform().localPosition().x != before;
+    EXPECT_EQ(late->transform().localPosition().x != lateBefore, moved) << "frame " << frame;
+    if (!moved) continue;
+    ++changes;
+    EXPECT_NEAR(early->transform().localPosition().x, smooth->transform().localPosition().x, 1e-3f)
+        << "frame " << frame;
+  }
+  EXPECT_EQ(changes, 20);
+}
+
 TEST(AnimationHideOnLastEvent, AClipThatHidesItsObjectHasEndedAndReplaysWhenShown) {
   Engine engine;
   GameObject* overlay = engine.CreateObject("Fade");

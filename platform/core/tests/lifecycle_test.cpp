@@ -148,6 +148,36 @@ TEST(Lifecycle, DestroyingAComponentKeepsItsObject) {
   EXPECT_TRUE(o->components().empty());
 }
 
+// A second base after Component: its pointer is not the component's own address.
+struct Tagged {
+  virtual ~Tagged() = default;
+  int mark = 7;
+};
+struct TaggedProbe : Probe, Tagged {
+  using Probe::Probe;
+};
+
+TEST(Lifecycle, ComponentLookupsFollowEveryChange) {
+  Journal j;
+  Engine e;
+  GameObject* o = e.CreateObject("o");
+  EXPECT_EQ(o->GetComponent<Probe>(), nullptr);
+  Probe* first = o->AddComponent<Probe>(j, "first");
+  EXPECT_EQ(o->GetComponents<Behaviour>(), std::vector<Behaviour*>{first}) << "asked once, then again after an add";
+  auto* second = o->AddComponent<TaggedProbe>(j, "second");
+  EXPECT_EQ(o->GetComponents<Probe>(), (std::vector<Probe*>{first, second}));
+  ASSERT_EQ(o->GetComponent<Tagged>(), static_cast<Tagged*>(second)) << "found through its second base";
+  EXPECT_EQ(o->GetComponent<Tagged>()->mark, 7);
+  e.Destroy(first);
+  EXPECT_EQ(o->GetComponent<Probe>(), second) << "a component being destroyed drops out at once";
+  e.DestroyImmediate(second);
+  EXPECT_EQ(o->GetComponent<Tagged>(), nullptr);
+  EXPECT_TRUE(o->GetComponents<Probe>().empty());
+  e.Step(kFrame);
+  EXPECT_TRUE(o->components().empty());
+  EXPECT_EQ(o->GetComponent<Behaviour>(), nullptr);
+}
+
 TEST(Lifecycle, DelayedDestroyWaitsItsTime) {
   Engine e;
   GameObject* o = e.CreateObject("o");
