@@ -42,9 +42,9 @@ struct OpenScene : MinigameWorld {
 };
 
 // The child: keeps its pictures in the file and paints page after page for
-// ever, telling the parent on `ready` once it has the file. The strokes'
-// paint is laid into the painting directly (there is no renderer), a band of
-// a colour of the palette, so every store differs from the one before.
+// ever, telling the parent on `ready` once it has the file and again after
+// each page it leaves (its picture kept). The strokes' paint is laid into the painting directly (there is no renderer),
+// a band of a colour of the palette, so every store differs from the one before.
 [[noreturn]] void PaintForEver(OpenScene& w, const fs::path& file, int ready, uint64_t seed) {
   auto store = engine::PrefsStore::Open(file);
   engine::Prefs::Use(store.get());
@@ -68,6 +68,7 @@ struct OpenScene : MinigameWorld {
     else
       w.game->PaintSelectorButtonClicked();
     w.Until([&] { return !w.game->goingLevelSelector && !w.game->painting; }, 2);
+    if (write(ready, &byte, 1) != 1) _exit(3);
   }
 }
 
@@ -92,13 +93,16 @@ TEST(PaintKill, ARunKilledAtAnyMomentLeavesEveryStoredPictureDecodable) {
       PaintForEver(scene, file, pipeEnds[1], uint64_t(run) + 1);
     }
     close(pipeEnds[1]);
+    // However slow the machine, the kill comes after one to three pages were
+    // left, at a random moment of the next one.
     char byte = 0;
-    const bool up = read(pipeEnds[0], &byte, 1) == 1;
-    close(pipeEnds[0]);
-    if (up) std::this_thread::sleep_for(std::chrono::milliseconds(random.Range(0, 250)));
+    bool up = read(pipeEnds[0], &byte, 1) == 1;
+    for (int left = random.Range(1, 4); up && left > 0; --left) up = read(pipeEnds[0], &byte, 1) == 1;
+    if (up) std::this_thread::sleep_for(std::chrono::milliseconds(random.Range(0, 120)));
     kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
+    close(pipeEnds[0]);
     ASSERT_TRUE(up) << "the child never opened the game";
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself: " << status;
 
