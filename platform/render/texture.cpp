@@ -124,10 +124,13 @@ SDL_Texture* Texture::native() const {
   SDL_Renderer* target = renderer ? renderer->native() : nullptr;
   if (!target) return nullptr;
   if (native_ && nativeOwner_ == target) return native_;
-  // Still made by another renderer that lives on (released ones are null).
+  // Still made by another renderer that lives on (released ones are null):
+  // its pixels may be only there.
+  const bool readable = EnsureCpuCopy();
   if (native_) SDL_DestroyTexture(native_);
   native_ = nullptr;
-  if (!EnsureCpuCopy()) return nullptr;
+  nativeOwner_ = nullptr;
+  if (!readable) return nullptr;
   native_ = SDL_CreateTexture(target, SDL_PIXELFORMAT_RGBA32,
                               renderTarget_ ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC, width_, height_);
   nativeOwner_ = native_ ? target : nullptr;
@@ -152,6 +155,10 @@ void Texture::KeepCpuCopy() {
 
 bool Texture::EnsureCpuCopy() const {
   if (pixels_) return true;
+  if (!reloadable_) {
+    pixels_ = native_ ? ReadBackNative() : nullptr;
+    return pixels_ != nullptr;
+  }
   pixels_ = DecodePng(name_);
   if (pixels_ && (pixels_->w != width_ || pixels_->h != height_)) {
     SDL_FreeSurface(pixels_);
@@ -165,6 +172,7 @@ void Texture::ReleaseAllNative(SDL_Renderer* renderer) {
   for (Texture* t : LiveTextures()) {
     if (t->native_ && t->nativeOwner_ == renderer) {
       if (t->renderTarget_) t->SyncFromNative();  // what was drawn survives the renderer
+      if (!t->reloadable_) t->EnsureCpuCopy();    // so do pixels made in code
       SDL_DestroyTexture(t->native_);
       t->native_ = nullptr;
       t->nativeOwner_ = nullptr;
@@ -255,6 +263,43 @@ void Texture::SyncFromNative() const {
       SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, pixels_->pixels, pixels_->pitch) != 0)
     WarnOnce("read:" + name_, "cannot read back the render target \"" + name_ + "\": " + SDL_GetError());
   SDL_SetRenderTarget(r, previous);
+}
+
+// A static texture cannot be read directly: it is copied unblended into a
+// scratch target of its size, which can.
+SDL_Surface* Texture::ReadBackNative() const {
+  SDL_Renderer* r = nativeOwner_;
+  SDL_Surface* out = r ? NewRgbaSurface(width_, height_) : nullptr;
+  SDL_Texture* scratch = out ? SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width_, height_)
+                             : nullptr;
+  SDL_Texture* previous = r ? SDL_GetRenderTarget(r) : nullptr;
+  Uint8 cr = 0, cg = 0, cb = 0, ca = 0;
+  if (r) SDL_GetRenderDrawColor(r, &cr, &cg, &cb, &ca);
+  bool ok = scratch && SDL_SetRenderTarget(r, scratch) == 0;
+  if (ok) {
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+    SDL_RenderClear(r);
+    SDL_SetTextureBlendMode(native_, SDL_BLENDMODE_NONE);
+    ok = SDL_RenderCopy(r, native_, nullptr, nullptr) == 0 &&
+         SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, out->pixels, out->pitch) == 0;
+    SDL_SetTextureBlendMode(native_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(r, previous);
+    SDL_SetRenderDrawColor(r, cr, cg, cb, ca);
+  }
+  if (scratch) SDL_DestroyTexture(scratch);
+  if (!ok) {
+    WarnOnce("read:" + name_, "cannot read back the texture \"" + name_ + "\": " + SDL_GetError());
+    SDL_FreeSurface(out);
+    return nullptr;
+  }
+  return out;
+}
+
+std::vector<Texture::Residency> Texture::Resident() {
+  std::vector<Residency> out;
+  for (const Texture* t : LiveTextures())
+    out.push_back({t->name_, t->width_, t->height_, t->pixels_ != nullptr, t->native_ != nullptr});
+  return out;
 }
 
 float Texture::AlphaAt(int x, int y) const {

@@ -2,10 +2,11 @@
 // Pictures for the renderer. Held by std::shared_ptr<Texture>; sizes are in
 // texture pixels. A texture can be made before any renderer exists and
 // survives a renderer being replaced (tests make one per case); the
-// renderer's copy is made when first drawn. Pictures loaded by name drop
-// their CPU copy once the renderer has its own and decode the file again
-// when a reader or a new renderer needs the pixels; every other texture
-// keeps its CPU copy.
+// renderer's copy is made when first drawn. Once the renderer has its copy,
+// a texture drops its CPU copy unless something reads it (KeepCpuCopy, a hit
+// test by alpha) or it is a render target: a picture loaded by name decodes
+// its file again when a reader or a new renderer needs the pixels, any other
+// texture reads them back from the renderer (before that renderer goes).
 #include <SDL.h>
 
 #include <cstdint>
@@ -78,6 +79,14 @@ class Texture {
   // Frees every texture made by `renderer` (it calls this as it goes; the
   // CPU pixels stay, so the next renderer rebuilds what is still in use).
   static void ReleaseAllNative(SDL_Renderer* renderer);
+  // What is resident now, texture by texture (memory figures and tests).
+  struct Residency {
+    std::string name;
+    int width = 0, height = 0;
+    bool cpuCopy = false, native = false;
+  };
+  static std::vector<Residency> Resident();
+
   // The pixels (a render target's are read back from the renderer first).
   Pixels ReadPixels() const;
   // Alpha 0..1 of the CPU copy at (x, y) from the top-left, clamped to the
@@ -95,11 +104,12 @@ class Texture {
   bool opaque_ = false;
   bool reloadable_ = false;  // loaded by name: the CPU copy can be decoded again
   mutable bool keepCpuCopy_ = false;
-  bool DropsCpuCopy() const { return reloadable_ && !keepCpuCopy_ && native_; }
+  bool DropsCpuCopy() const { return !keepCpuCopy_ && !renderTarget_ && native_; }
   mutable SDL_Texture* native_ = nullptr;
   mutable SDL_Renderer* nativeOwner_ = nullptr;
   mutable SDL_Surface* pixels_ = nullptr;  // the CPU copy (RGBA32); null once dropped
   void SyncFromNative() const;
+  SDL_Surface* ReadBackNative() const;
   bool EnsureCpuCopy() const;
 };
 

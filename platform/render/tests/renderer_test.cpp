@@ -388,7 +388,7 @@ TEST_F(TextureLoadTest, DrawnPictureDropsItsCpuCopyYetStaysReadableAndDrawable) 
     scene.AddSprite(made, {0, 3, 0})->pixelsPerUnit = 1;
     EXPECT_TRUE(ColorNear(scene.Frame(), 270, 480, kGreen));
     EXPECT_FALSE(green->hasCpuCopy());
-    EXPECT_TRUE(made->hasCpuCopy()) << "made from pixels: nothing to read it from again";
+    EXPECT_FALSE(made->hasCpuCopy()) << "made from pixels, drawn, read by nothing";
     EXPECT_EQ(green->ReadPixels().At(7, 3), 0x00FF00FFu);
     EXPECT_FALSE(green->hasCpuCopy()) << "the reader got its own copy";
     EXPECT_EQ(green->AlphaAt(7, 3), 1.0f) << "a hit test by alpha reads the picture again";
@@ -403,6 +403,37 @@ TEST_F(TextureLoadTest, DrawnPictureDropsItsCpuCopyYetStaysReadableAndDrawable) 
   later.AddSprite(again)->pixelsPerUnit = 1;
   EXPECT_TRUE(ColorNear(later.Frame(), 270, 480, kGreen));
   EXPECT_TRUE(green->hasCpuCopy()) << "kept, as asked";
+}
+
+// Pixels made in code have no file to come back from: readers, hit tests and
+// the next renderer get them back from the renderer's copy, exactly (colour
+// under clear pixels and half-clear alpha included), on either backend.
+TEST(TextureCpuCopy, PixelsMadeInCodeComeBackFromTheRendererExactly) {
+  const std::vector<uint8_t> rgba = {255, 0, 0, 255, 0, 255, 0, 128, 10, 20, 30, 0, 200, 100, 50, 1};
+  for (bool software : {false, true}) {
+    SCOPED_TRACE(software ? "software" : "default");
+    auto read = Texture::FromRGBA(2, 2, rgba.data(), "read");
+    auto touched = Texture::FromRGBA(2, 2, rgba.data(), "touched");
+    auto kept = Texture::FromRGBA(2, 2, rgba.data(), "kept");
+    {
+      HeadlessScene scene({.width = 540, .height = 960, .headless = true, .softwareRenderer = software});
+      ASSERT_TRUE(scene.renderer->ok()) << scene.renderer->error();
+      for (const auto& t : {read, touched, kept}) scene.AddSprite(t)->pixelsPerUnit = 1;
+      scene.Frame();
+      for (const auto& t : {read, touched, kept}) EXPECT_FALSE(t->hasCpuCopy()) << t->name();
+      EXPECT_EQ(read->ReadPixels().rgba, rgba);
+      EXPECT_FALSE(read->hasCpuCopy()) << "the reader got its own copy";
+      EXPECT_FLOAT_EQ(touched->AlphaAt(1, 0), 128 / 255.0f);
+      EXPECT_TRUE(touched->hasCpuCopy()) << "a hit test by alpha keeps it for the next touch";
+    }
+    EXPECT_TRUE(kept->hasCpuCopy()) << "taken back as the renderer went";
+    EXPECT_EQ(kept->ReadPixels().rgba, rgba);
+    HeadlessScene later({.width = 540, .height = 960, .headless = true, .softwareRenderer = software});
+    ASSERT_TRUE(later.renderer->ok()) << later.renderer->error();
+    for (const auto& t : {read, kept}) later.AddSprite(t)->pixelsPerUnit = 1;  // 96 px a texel
+    EXPECT_TRUE(ColorNear(later.Frame(), 270 - 48, 480 - 48, kRed)) << "the next renderer draws them";
+    EXPECT_EQ(read->ReadPixels().rgba, rgba);
+  }
 }
 
 TEST_F(TextureLoadTest, PlaceholderIsDrawnWhereTheSpriteIs) {
