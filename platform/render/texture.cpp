@@ -270,8 +270,8 @@ void Texture::SyncFromNative() const {
 SDL_Surface* Texture::ReadBackNative() const {
   SDL_Renderer* r = nativeOwner_;
   SDL_Surface* out = r ? NewRgbaSurface(width_, height_) : nullptr;
-  SDL_Texture* scratch = out ? SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width_, height_)
-                             : nullptr;
+  SDL_Texture* scratch =
+      out ? SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width_, height_) : nullptr;
   SDL_Texture* previous = r ? SDL_GetRenderTarget(r) : nullptr;
   Uint8 cr = 0, cg = 0, cb = 0, ca = 0;
   if (r) SDL_GetRenderDrawColor(r, &cr, &cg, &cb, &ca);
