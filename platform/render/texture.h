@@ -2,7 +2,9 @@
 // Pictures for the renderer. Held by std::shared_ptr<Texture>; sizes are in
 // texture pixels. A texture can be made before any renderer exists and
 // survives a renderer being replaced (tests make one per case); the
-// renderer's copy is made when first drawn. Once the renderer has its copy,
+// renderer's copy is made when first drawn. A picture loaded by name is
+// decoded when first needed (drawn, read, or asked whether it is opaque), so
+// a scene's pictures not shown yet take no memory. Once the renderer has its copy,
 // a texture drops its CPU copy unless something reads it (KeepCpuCopy, a hit
 // test by alpha) or it is a render target: a picture loaded by name decodes
 // its file again when a reader or a new renderer needs the pixels, any other
@@ -40,7 +42,7 @@ class Texture {
   const std::string& name() const { return name_; }
   bool isPlaceholder() const { return placeholder_; }
   // Every pixel has full alpha (drawn without blending where nothing else is see-through).
-  bool opaque() const { return opaque_; }
+  bool opaque() const;
   // Whether the CPU copy is in memory now.
   bool hasCpuCopy() const { return pixels_ != nullptr; }
   // For readers that look at the pixels often (hit tests by alpha): the CPU
@@ -96,13 +98,15 @@ class Texture {
  private:
   Texture() = default;
   static std::shared_ptr<Texture> Make(SDL_Surface* rgbaSurface, std::string name, bool placeholder);
+  static std::shared_ptr<Texture> Undecoded(std::string name, int w, int h, std::optional<bool> opaque);
 
   std::string name_;
   int width_ = 0, height_ = 0;
-  bool placeholder_ = false;
+  mutable bool placeholder_ = false;
   bool renderTarget_ = false;
-  bool opaque_ = false;
-  bool reloadable_ = false;  // loaded by name: the CPU copy can be decoded again
+  mutable bool opaque_ = false;
+  mutable bool opaqueKnown_ = true;  // false until a picture whose file has alpha is decoded
+  mutable bool reloadable_ = false;  // loaded by name: the CPU copy can be decoded again
   mutable bool keepCpuCopy_ = false;
   bool DropsCpuCopy() const { return !keepCpuCopy_ && !renderTarget_ && native_; }
   mutable SDL_Texture* native_ = nullptr;
