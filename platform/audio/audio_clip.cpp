@@ -17,7 +17,9 @@ namespace {
 
 struct ClipCache {
   std::mutex mutex;
-  std::unordered_map<std::string, AudioClipPtr> clips;
+  // Weak: a clip nobody plays or holds any more (a scene's sounds after it
+  // is left) gives its samples back.
+  std::unordered_map<std::string, std::weak_ptr<const AudioClip>> clips;
 };
 
 ClipCache& Cache() {
@@ -95,9 +97,11 @@ AudioClipPtr AudioClip::Load(const std::string& path) {
   // Held while decoding, so that two loaders of one file decode it once.
   std::lock_guard lock(cache.mutex);
   auto found = cache.clips.find(path);
-  if (found != cache.clips.end()) return found->second;
+  if (found != cache.clips.end()) {
+    if (AudioClipPtr alive = found->second.lock()) return alive;
+  }
   AudioClipPtr clip = Decode(path);
-  if (clip) cache.clips.emplace(path, clip);
+  if (clip) cache.clips[path] = clip;
   return clip;
 }
 

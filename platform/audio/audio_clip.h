@@ -19,8 +19,9 @@ using AudioClipPtr = std::shared_ptr<const AudioClip>;
 class AudioClip {
  public:
   // Decodes a WAV or OGG Vorbis file (told apart by content, not by extension).
-  // Each path is decoded once and then served from a cache. A missing or broken
-  // file answers nullptr and logs one warning.
+  // Each path is decoded once while anyone holds its clip; a clip no longer
+  // held is decoded again when next asked for. A missing or broken file
+  // answers nullptr and logs one warning.
   static AudioClipPtr Load(const std::string& path);
 
   // A clip from interleaved samples in [-1, 1] with 1 or 2 channels at any

@@ -120,7 +120,7 @@ constexpr double kSilentSeconds = 0.1;
 
 struct Cache {
   std::mutex mutex;
-  std::map<std::string, AudioClipPtr, std::less<>> clips;  // by root and name
+  std::map<std::string, std::weak_ptr<const AudioClip>, std::less<>> clips;  // by root and name; held elsewhere
 };
 
 Cache& Shared() {
@@ -142,12 +142,14 @@ AudioClipPtr Load(std::string_view name) {
   key.append(1, '\n').append(name);
   Cache& cache = Shared();
   std::lock_guard lock(cache.mutex);
-  if (auto found = cache.clips.find(key); found != cache.clips.end()) return found->second;
+  if (auto found = cache.clips.find(key); found != cache.clips.end()) {
+    if (AudioClipPtr alive = found->second.lock()) return alive;
+  }
   // Resources and AudioClip each log their own failure, once, with the path.
   AudioClipPtr clip;
   if (auto file = Resources::Find(name, {".ogg", ".wav"})) clip = AudioClip::Load(file->string());
   if (!clip) clip = Silent(name);
-  cache.clips.emplace(std::move(key), clip);
+  cache.clips[std::move(key)] = clip;
   return clip;
 }
 

@@ -70,8 +70,9 @@ class AudioSourceComponent : public Behaviour {
 namespace AudioClips {
 
 // The clip of resource `name` ("sounds/click": .ogg, else .wav under the assets
-// root), decoded once and cached. Never null: a missing or broken file logs a
-// warning and gives a short silent clip under the same name.
+// root), decoded once while anyone holds it (a scene's sounds go with the
+// scene). Never null: a missing or broken file logs a warning and gives a
+// short silent clip under the same name.
 AudioClipPtr Load(std::string_view name);
 // Forgets every cached clip (clips still held elsewhere stay valid).
 void ClearCache();

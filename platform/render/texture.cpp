@@ -6,6 +6,8 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -50,12 +52,12 @@ Pixels PixelsOf(const SDL_Surface* surface) {
 }
 
 // A magenta and white checker: loud enough that a missing picture is noticed.
-SDL_Surface* CheckerSurface() {
-  constexpr int kSize = 64, kCell = 8;
-  SDL_Surface* s = NewRgbaSurface(kSize, kSize);
-  for (int y = 0; y < kSize; ++y) {
+SDL_Surface* CheckerSurface(int w = 64, int h = 64) {
+  constexpr int kCell = 8;
+  SDL_Surface* s = NewRgbaSurface(w, h);
+  for (int y = 0; y < h; ++y) {
     auto* row = static_cast<uint8_t*>(s->pixels) + size_t(y) * s->pitch;
-    for (int x = 0; x < kSize; ++x) {
+    for (int x = 0; x < w; ++x) {
       bool magenta = ((x / kCell) + (y / kCell)) % 2 == 0;
       uint8_t px[4] = {255, uint8_t(magenta ? 0 : 255), 255, 255};
       std::memcpy(row + x * 4, px, 4);
@@ -73,6 +75,43 @@ SDL_Surface* DecodePng(std::string_view name) {
   if (!rgba) WarnOnce(std::string(name), "picture \"" + path->string() + "\" cannot be read: " + SDL_GetError());
   SDL_FreeSurface(loaded);
   return rgba;
+}
+
+// What a PNG's header says, read without decoding it: its size, and whether
+// it is opaque when its colour type leaves no doubt (no alpha channel and no
+// transparency chunk before the image data).
+struct PngHeader {
+  int width = 0, height = 0;
+  std::optional<bool> opaque;
+};
+
+uint32_t BigEndian(const unsigned char* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+std::optional<PngHeader> ReadPngHeader(const std::filesystem::path& path) {
+  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  constexpr uint32_t kMaxSide = 1 << 14;
+  std::ifstream in(path, std::ios::binary);
+  unsigned char head[8 + 8 + 13];
+  if (!in.read(reinterpret_cast<char*>(head), sizeof head) || std::memcmp(head, kSignature, 8) != 0 ||
+      std::memcmp(head + 12, "IHDR", 4) != 0)
+    return std::nullopt;
+  const uint32_t w = BigEndian(head + 16), h = BigEndian(head + 20);
+  if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) return std::nullopt;
+  PngHeader out{int(w), int(h), std::nullopt};
+  const unsigned colourType = head[25];
+  if (colourType != 0 && colourType != 2 && colourType != 3) return out;  // an alpha channel: look at the pixels
+  in.seekg(4, std::ios::cur);                                             // the header's checksum
+  for (unsigned char chunk[8]; in.read(reinterpret_cast<char*>(chunk), 8);) {
+    if (std::memcmp(chunk + 4, "tRNS", 4) == 0) return out;
+    if (std::memcmp(chunk + 4, "IDAT", 4) == 0) {
+      out.opaque = true;
+      return out;
+    }
+    in.seekg(std::streamoff(BigEndian(chunk)) + 4, std::ios::cur);
+  }
+  return out;
 }
 
 bool AllOpaque(const SDL_Surface* surface) {
@@ -119,15 +158,35 @@ std::shared_ptr<Texture> Texture::Make(SDL_Surface* rgbaSurface, std::string nam
   return t;
 }
 
+std::shared_ptr<Texture> Texture::Undecoded(std::string name, int w, int h, std::optional<bool> opaque) {
+  std::shared_ptr<Texture> t(new Texture());
+  t->name_ = std::move(name);
+  t->width_ = w;
+  t->height_ = h;
+  t->reloadable_ = true;
+  t->opaque_ = opaque.value_or(false);
+  t->opaqueKnown_ = opaque.has_value();
+  LiveTextures().push_back(t.get());
+  return t;
+}
+
+bool Texture::opaque() const {
+  if (!opaqueKnown_) EnsureCpuCopy();
+  return opaque_;
+}
+
 SDL_Texture* Texture::native() const {
   Renderer* renderer = Renderer::Current();
   SDL_Renderer* target = renderer ? renderer->native() : nullptr;
   if (!target) return nullptr;
   if (native_ && nativeOwner_ == target) return native_;
-  // Still made by another renderer that lives on (released ones are null).
+  // Still made by another renderer that lives on (released ones are null):
+  // its pixels may be only there.
+  const bool readable = EnsureCpuCopy();
   if (native_) SDL_DestroyTexture(native_);
   native_ = nullptr;
-  if (!EnsureCpuCopy()) return nullptr;
+  nativeOwner_ = nullptr;
+  if (!readable) return nullptr;
   native_ = SDL_CreateTexture(target, SDL_PIXELFORMAT_RGBA32,
                               renderTarget_ ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC, width_, height_);
   nativeOwner_ = native_ ? target : nullptr;
@@ -152,19 +211,35 @@ void Texture::KeepCpuCopy() {
 
 bool Texture::EnsureCpuCopy() const {
   if (pixels_) return true;
+  if (!reloadable_) {
+    pixels_ = native_ ? ReadBackNative() : nullptr;
+    return pixels_ != nullptr;
+  }
   pixels_ = DecodePng(name_);
   if (pixels_ && (pixels_->w != width_ || pixels_->h != height_)) {
     SDL_FreeSurface(pixels_);
     pixels_ = nullptr;
   }
-  if (!pixels_) WarnOnce("reload:" + name_, "picture \"" + name_ + "\" cannot be read again");
-  return pixels_ != nullptr;
+  if (!pixels_) {
+    // Its header read well, the rest did not: loud on screen, like a missing picture.
+    WarnOnce(name_, "picture \"" + name_ + "\" cannot be read; drawn as the placeholder");
+    pixels_ = CheckerSurface(width_, height_);
+    placeholder_ = true;
+    reloadable_ = false;
+    keepCpuCopy_ = true;
+  }
+  if (!opaqueKnown_) {
+    opaque_ = AllOpaque(pixels_);
+    opaqueKnown_ = true;
+  }
+  return true;
 }
 
 void Texture::ReleaseAllNative(SDL_Renderer* renderer) {
   for (Texture* t : LiveTextures()) {
     if (t->native_ && t->nativeOwner_ == renderer) {
       if (t->renderTarget_) t->SyncFromNative();  // what was drawn survives the renderer
+      if (!t->reloadable_) t->EnsureCpuCopy();    // so do pixels made in code
       SDL_DestroyTexture(t->native_);
       t->native_ = nullptr;
       t->nativeOwner_ = nullptr;
@@ -177,10 +252,16 @@ std::shared_ptr<Texture> Texture::Load(std::string_view resourceName) {
   if (auto it = cache.find(resourceName); it != cache.end()) {
     if (auto alive = it->second.lock()) return alive;
   }
-  SDL_Surface* rgba = DecodePng(resourceName);
-  auto texture =
-      rgba ? Make(rgba, std::string(resourceName), false) : Make(CheckerSurface(), std::string(resourceName), true);
-  texture->reloadable_ = rgba != nullptr;
+  std::shared_ptr<Texture> texture;
+  auto path = Resources::Find(resourceName, {".png"});
+  if (auto header = path ? ReadPngHeader(*path) : std::nullopt) {
+    texture = Undecoded(std::string(resourceName), header->width, header->height, header->opaque);
+  } else {
+    SDL_Surface* rgba = path ? DecodePng(resourceName) : nullptr;
+    texture =
+        rgba ? Make(rgba, std::string(resourceName), false) : Make(CheckerSurface(), std::string(resourceName), true);
+    texture->reloadable_ = rgba != nullptr;
+  }
   cache[std::string(resourceName)] = texture;
   return texture;
 }
@@ -230,6 +311,7 @@ void Texture::Update(const uint8_t* rgba) {
   reloadable_ = false;  // the file no longer holds these pixels
   CopyInto(pixels_, rgba);
   opaque_ = !renderTarget_ && AllOpaque(pixels_);
+  opaqueKnown_ = true;
   if (native_) SDL_UpdateTexture(native_, nullptr, pixels_->pixels, pixels_->pitch);
   NoteContentChange();
 }
@@ -272,6 +354,43 @@ void Texture::SyncFromNative() const {
       SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, pixels_->pixels, pixels_->pitch) != 0)
     WarnOnce("read:" + name_, "cannot read back the render target \"" + name_ + "\": " + SDL_GetError());
   SDL_SetRenderTarget(r, previous);
+}
+
+// A static texture cannot be read directly: it is copied unblended into a
+// scratch target of its size, which can.
+SDL_Surface* Texture::ReadBackNative() const {
+  SDL_Renderer* r = nativeOwner_;
+  SDL_Surface* out = r ? NewRgbaSurface(width_, height_) : nullptr;
+  SDL_Texture* scratch =
+      out ? SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width_, height_) : nullptr;
+  SDL_Texture* previous = r ? SDL_GetRenderTarget(r) : nullptr;
+  Uint8 cr = 0, cg = 0, cb = 0, ca = 0;
+  if (r) SDL_GetRenderDrawColor(r, &cr, &cg, &cb, &ca);
+  bool ok = scratch && SDL_SetRenderTarget(r, scratch) == 0;
+  if (ok) {
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+    SDL_RenderClear(r);
+    SDL_SetTextureBlendMode(native_, SDL_BLENDMODE_NONE);
+    ok = SDL_RenderCopy(r, native_, nullptr, nullptr) == 0 &&
+         SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, out->pixels, out->pitch) == 0;
+    SDL_SetTextureBlendMode(native_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(r, previous);
+    SDL_SetRenderDrawColor(r, cr, cg, cb, ca);
+  }
+  if (scratch) SDL_DestroyTexture(scratch);
+  if (!ok) {
+    WarnOnce("read:" + name_, "cannot read back the texture \"" + name_ + "\": " + SDL_GetError());
+    SDL_FreeSurface(out);
+    return nullptr;
+  }
+  return out;
+}
+
+std::vector<Texture::Residency> Texture::Resident() {
+  std::vector<Residency> out;
+  for (const Texture* t : LiveTextures())
+    out.push_back({t->name_, t->width_, t->height_, t->pixels_ != nullptr, t->native_ != nullptr});
+  return out;
 }
 
 float Texture::AlphaAt(int x, int y) const {

@@ -2,10 +2,13 @@
 // Pictures for the renderer. Held by std::shared_ptr<Texture>; sizes are in
 // texture pixels. A texture can be made before any renderer exists and
 // survives a renderer being replaced (tests make one per case); the
-// renderer's copy is made when first drawn. Pictures loaded by name drop
-// their CPU copy once the renderer has its own and decode the file again
-// when a reader or a new renderer needs the pixels; every other texture
-// keeps its CPU copy.
+// renderer's copy is made when first drawn. A picture loaded by name is
+// decoded when first needed (drawn, read, or asked whether it is opaque), so
+// a scene's pictures not shown yet take no memory. Once the renderer has its copy,
+// a texture drops its CPU copy unless something reads it (KeepCpuCopy, a hit
+// test by alpha) or it is a render target: a picture loaded by name decodes
+// its file again when a reader or a new renderer needs the pixels, any other
+// texture reads them back from the renderer (before that renderer goes).
 #include <SDL.h>
 
 #include <cstdint>
@@ -39,7 +42,7 @@ class Texture {
   const std::string& name() const { return name_; }
   bool isPlaceholder() const { return placeholder_; }
   // Every pixel has full alpha (drawn without blending where nothing else is see-through).
-  bool opaque() const { return opaque_; }
+  bool opaque() const;
   // Whether the CPU copy is in memory now.
   bool hasCpuCopy() const { return pixels_ != nullptr; }
   // For readers that look at the pixels often (hit tests by alpha): the CPU
@@ -82,6 +85,14 @@ class Texture {
   // Frees every texture made by `renderer` (it calls this as it goes; the
   // CPU pixels stay, so the next renderer rebuilds what is still in use).
   static void ReleaseAllNative(SDL_Renderer* renderer);
+  // What is resident now, texture by texture (memory figures and tests).
+  struct Residency {
+    std::string name;
+    int width = 0, height = 0;
+    bool cpuCopy = false, native = false;
+  };
+  static std::vector<Residency> Resident();
+
   // The pixels (a render target's are read back from the renderer first).
   Pixels ReadPixels() const;
   // Alpha 0..1 of the CPU copy at (x, y) from the top-left, clamped to the
@@ -91,19 +102,22 @@ class Texture {
  private:
   Texture() = default;
   static std::shared_ptr<Texture> Make(SDL_Surface* rgbaSurface, std::string name, bool placeholder);
+  static std::shared_ptr<Texture> Undecoded(std::string name, int w, int h, std::optional<bool> opaque);
 
   std::string name_;
   int width_ = 0, height_ = 0;
-  bool placeholder_ = false;
+  mutable bool placeholder_ = false;
   bool renderTarget_ = false;
-  bool opaque_ = false;
-  bool reloadable_ = false;  // loaded by name: the CPU copy can be decoded again
+  mutable bool opaque_ = false;
+  mutable bool opaqueKnown_ = true;  // false until a picture whose file has alpha is decoded
+  mutable bool reloadable_ = false;  // loaded by name: the CPU copy can be decoded again
   mutable bool keepCpuCopy_ = false;
-  bool DropsCpuCopy() const { return reloadable_ && !keepCpuCopy_ && native_; }
+  bool DropsCpuCopy() const { return !keepCpuCopy_ && !renderTarget_ && native_; }
   mutable SDL_Texture* native_ = nullptr;
   mutable SDL_Renderer* nativeOwner_ = nullptr;
   mutable SDL_Surface* pixels_ = nullptr;  // the CPU copy (RGBA32); null once dropped
   void SyncFromNative() const;
+  SDL_Surface* ReadBackNative() const;
   bool EnsureCpuCopy() const;
 };
 

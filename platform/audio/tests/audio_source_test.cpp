@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_device.h"
@@ -178,6 +179,20 @@ TEST_F(AudioClipsTest, FindsAClipByNameOnceAndServesItFromTheCache) {
   EXPECT_EQ(clip->name(), "click");
   std::filesystem::remove(root / "sounds/click.wav");
   EXPECT_EQ(AudioClips::Load("sounds/click"), clip) << "the second load does not touch the file";
+}
+
+// A scene's sounds go with it: the cache keeps no clip that nobody holds.
+TEST_F(AudioClipsTest, AClipNobodyHoldsIsLetGoAndReadAgainWhenAskedFor) {
+  const std::vector<float> samples(4410, 0.5f);
+  test::WriteWav((root / "sounds/pop.wav").string(), samples, 1, 44100, test::WavFormat::S16);
+  AudioClipPtr clip = AudioClips::Load("sounds/pop");
+  std::weak_ptr<const AudioClip> seen = clip;
+  clip.reset();
+  EXPECT_TRUE(seen.expired()) << "no cache holds the samples";
+  const std::vector<float> longer(8820, 0.5f);
+  test::WriteWav((root / "sounds/pop.wav").string(), longer, 1, 44100, test::WavFormat::S16);
+  AudioClipPtr again = AudioClips::Load("sounds/pop");
+  EXPECT_NEAR(again->length(), 0.2, 1e-3) << "read from the file again";
 }
 
 TEST_F(AudioClipsTest, AMissingOrBrokenClipIsSilentWithOneWarning) {

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "platform/core/log.h"
 #include "platform/render/tests/render_test_util.h"
@@ -329,6 +331,14 @@ class TextureLoadTest : public ::testing::Test {
     IMG_SavePNG(s, (root_ / "Cards" / "green.png").c_str());
     SDL_FreeSurface(s);
     std::ofstream(root_ / "broken.png") << "not a png";
+    // The same picture without an alpha channel, and one cut short after its header.
+    SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, 8, 4, 24, SDL_PIXELFORMAT_RGB24);
+    SDL_FillRect(rgb, nullptr, SDL_MapRGB(rgb->format, 0, 255, 0));
+    IMG_SavePNG(rgb, (root_ / "Cards" / "green_rgb.png").c_str());
+    SDL_FreeSurface(rgb);
+    std::ifstream whole(root_ / "Cards" / "green.png", std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(whole), {}};
+    std::ofstream(root_ / "cut.png", std::ios::binary) << bytes.substr(0, 45);
     Resources::SetRoot(root_);
     Log::SetEcho(false);
   }
@@ -379,8 +389,9 @@ TEST_F(TextureLoadTest, MissingOrBrokenPictureIsThePlaceholderWithOneWarning) {
 TEST_F(TextureLoadTest, DrawnPictureDropsItsCpuCopyYetStaysReadableAndDrawable) {
   auto green = Texture::Load("Cards/green");
   auto made = SolidTexture(4, 4, kRed);
-  EXPECT_TRUE(green->hasCpuCopy()) << "no renderer has it yet";
+  EXPECT_FALSE(green->hasCpuCopy()) << "not decoded before anything needs it";
   EXPECT_TRUE(green->opaque());
+  EXPECT_TRUE(green->hasCpuCopy()) << "its alpha channel was looked at";
   {
     HeadlessScene scene;
     ASSERT_TRUE(scene.renderer->ok()) << scene.renderer->error();
@@ -388,7 +399,7 @@ TEST_F(TextureLoadTest, DrawnPictureDropsItsCpuCopyYetStaysReadableAndDrawable) 
     scene.AddSprite(made, {0, 3, 0})->pixelsPerUnit = 1;
     EXPECT_TRUE(ColorNear(scene.Frame(), 270, 480, kGreen));
     EXPECT_FALSE(green->hasCpuCopy());
-    EXPECT_TRUE(made->hasCpuCopy()) << "made from pixels: nothing to read it from again";
+    EXPECT_FALSE(made->hasCpuCopy()) << "made from pixels, drawn, read by nothing";
     EXPECT_EQ(green->ReadPixels().At(7, 3), 0x00FF00FFu);
     EXPECT_FALSE(green->hasCpuCopy()) << "the reader got its own copy";
     EXPECT_EQ(green->AlphaAt(7, 3), 1.0f) << "a hit test by alpha reads the picture again";
@@ -403,6 +414,71 @@ TEST_F(TextureLoadTest, DrawnPictureDropsItsCpuCopyYetStaysReadableAndDrawable) 
   later.AddSprite(again)->pixelsPerUnit = 1;
   EXPECT_TRUE(ColorNear(later.Frame(), 270, 480, kGreen));
   EXPECT_TRUE(green->hasCpuCopy()) << "kept, as asked";
+}
+
+// Pixels made in code have no file to come back from: readers, hit tests and
+// the next renderer get them back from the renderer's copy, exactly (colour
+// under clear pixels and half-clear alpha included), on either backend.
+TEST(TextureCpuCopy, PixelsMadeInCodeComeBackFromTheRendererExactly) {
+  const std::vector<uint8_t> rgba = {255, 0, 0, 255, 0, 255, 0, 128, 10, 20, 30, 0, 200, 100, 50, 1};
+  for (bool software : {false, true}) {
+    SCOPED_TRACE(software ? "software" : "default");
+    auto read = Texture::FromRGBA(2, 2, rgba.data(), "read");
+    auto touched = Texture::FromRGBA(2, 2, rgba.data(), "touched");
+    auto kept = Texture::FromRGBA(2, 2, rgba.data(), "kept");
+    {
+      HeadlessScene scene({.width = 540, .height = 960, .headless = true, .softwareRenderer = software});
+      ASSERT_TRUE(scene.renderer->ok()) << scene.renderer->error();
+      for (const auto& t : {read, touched, kept}) scene.AddSprite(t)->pixelsPerUnit = 1;
+      scene.Frame();
+      for (const auto& t : {read, touched, kept}) EXPECT_FALSE(t->hasCpuCopy()) << t->name();
+      EXPECT_EQ(read->ReadPixels().rgba, rgba);
+      EXPECT_FALSE(read->hasCpuCopy()) << "the reader got its own copy";
+      EXPECT_FLOAT_EQ(touched->AlphaAt(1, 0), 128 / 255.0f);
+      EXPECT_TRUE(touched->hasCpuCopy()) << "a hit test by alpha keeps it for the next touch";
+    }
+    EXPECT_TRUE(kept->hasCpuCopy()) << "taken back as the renderer went";
+    EXPECT_EQ(kept->ReadPixels().rgba, rgba);
+    HeadlessScene later({.width = 540, .height = 960, .headless = true, .softwareRenderer = software});
+    ASSERT_TRUE(later.renderer->ok()) << later.renderer->error();
+    for (const auto& t : {read, kept}) later.AddSprite(t)->pixelsPerUnit = 1;  // 96 px a texel
+    EXPECT_TRUE(ColorNear(later.Frame(), 270 - 48, 480 - 48, kRed)) << "the next renderer draws them";
+    EXPECT_EQ(read->ReadPixels().rgba, rgba);
+  }
+}
+
+// A scene's pictures take no memory before they are needed: the file's
+// header gives the size, and whether it can be see-through at all.
+TEST_F(TextureLoadTest, APictureIsDecodedOnlyWhenFirstNeeded) {
+  struct Case {
+    const char* name;
+    bool decodedToTellOpaque;
+  };
+  for (const Case& c : {Case{"Cards/green_rgb", false}, Case{"Cards/green", true}}) {
+    SCOPED_TRACE(c.name);
+    auto picture = Texture::Load(c.name);
+    EXPECT_FALSE(picture->hasCpuCopy());
+    EXPECT_EQ(picture->width(), 8);
+    EXPECT_EQ(picture->height(), 4);
+    EXPECT_TRUE(picture->opaque());
+    EXPECT_EQ(picture->hasCpuCopy(), c.decodedToTellOpaque);
+    EXPECT_EQ(picture->ReadPixels().At(7, 3), 0x00FF00FFu);
+  }
+}
+
+// A file whose header reads well and whose pixels do not is as loud as a missing one.
+TEST_F(TextureLoadTest, APictureBrokenAfterItsHeaderIsDrawnAsThePlaceholder) {
+  LogCapture log;
+  auto cut = Texture::Load("cut");
+  EXPECT_EQ(cut->width(), 8);
+  HeadlessScene scene;
+  ASSERT_TRUE(scene.renderer->ok()) << scene.renderer->error();
+  scene.AddSprite(cut);
+  scene.Frame();
+  EXPECT_TRUE(cut->isPlaceholder()) << "found out when first drawn";
+  EXPECT_EQ(cut->ReadPixels().At(0, 0), 0xFF00FFFFu);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+  EXPECT_TRUE(log.ContainsPart("cut"));
 }
 
 TEST_F(TextureLoadTest, PlaceholderIsDrawnWhereTheSpriteIs) {

@@ -1,0 +1,62 @@
+// What stays in memory as a child goes from game to game: a game's pictures
+// and its tune leave with it, so the menu holds the same pictures after every
+// game, however many were played before.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/minigames.h"
+#include "app/testing.h"
+#include "platform/audio/audio_source.h"
+#include "platform/render/texture.h"
+
+namespace cloudhop::testing {
+namespace {
+
+// Resident textures by name, with how many of each. Runs of text are left
+// out: the font keeps a bounded cache of them across scenes.
+std::map<std::string, int> ResidentPictures() {
+  std::map<std::string, int> names;
+  for (const engine::Texture::Residency& r : engine::Texture::Resident())
+    if (r.name != "text") ++names[r.name];
+  return names;
+}
+
+std::string Difference(const std::map<std::string, int>& now, const std::map<std::string, int>& before) {
+  std::ostringstream out;
+  std::map<std::string, int> delta = now;
+  for (const auto& [name, count] : before) delta[name] -= count;
+  for (const auto& [name, count] : delta)
+    if (count != 0) out << (count > 0 ? "+" : "") << count << " \"" << name << "\" ";
+  return out.str();
+}
+
+TEST(MemoryAcrossGames, EachGameTakesItsPicturesAndTuneAwayWithIt) {
+  TestGame game({.content = {.jingleSeconds = 0}});
+  game.Start(kMainMenuScene);
+  game.StepSeconds(1.4f);
+  const std::map<std::string, int> menu = ResidentPictures();
+  for (const MinigameRow& row : kMinigames) {
+    SCOPED_TRACE(std::string(row.scene));
+    game.engine().LoadScene(std::string(row.scene));
+    ASSERT_TRUE(game.StepUntilScene(row.scene));
+    game.StepSeconds(1.0f);
+    std::weak_ptr<const engine::AudioClip> tune;
+    if (!row.music.empty()) tune = engine::AudioClips::Load(row.music);
+    const std::map<std::string, int> inGame = ResidentPictures();
+    EXPECT_NE(inGame, menu) << "the game shows pictures of its own";
+
+    game.engine().LoadScene(std::string(kMainMenuScene));
+    ASSERT_TRUE(game.StepUntilScene(kMainMenuScene));
+    game.StepSeconds(1.4f);
+    EXPECT_TRUE(tune.expired()) << "the game's tune stays behind";
+    const std::map<std::string, int> now = ResidentPictures();
+    EXPECT_EQ(now, menu) << "resident since the first visit to the menu: " << Difference(now, menu);
+  }
+}
+
+}  // namespace
+}  // namespace cloudhop::testing
