@@ -10,6 +10,7 @@
 #include <set>
 
 #include "platform/core/log.h"
+#include "platform/render/picture_atlas.h"
 #include "platform/render/renderer.h"
 #include "platform/resources/resources.h"
 
@@ -145,6 +146,28 @@ SDL_Texture* Texture::native() const {
   return native_;
 }
 
+bool Texture::BelongsOnAtlas() const {
+  return reloadable_ && !renderTarget_ && !placeholder_ && PictureAtlas::Fits(width_, height_);
+}
+
+void Texture::PlaceOnAtlas() const {
+  if (slot_ || !BelongsOnAtlas() || !EnsureCpuCopy()) return;
+  slot_ = PictureAtlas::Shared().Place(PixelsOf(pixels_));
+  if (!slot_) return;
+  if (native_) SDL_DestroyTexture(native_);  // the page draws it from now on
+  native_ = nullptr;
+  nativeOwner_ = nullptr;
+  if (DropsCpuCopy()) {
+    SDL_FreeSurface(pixels_);
+    pixels_ = nullptr;
+  }
+}
+
+Texture::Source Texture::source() const {
+  if (slot_) return {slot_->page()->native(), slot_->uv(), true};
+  return {native()};
+}
+
 void Texture::KeepCpuCopy() {
   keepCpuCopy_ = true;
   EnsureCpuCopy();
@@ -226,6 +249,7 @@ std::shared_ptr<Texture> Texture::Placeholder() {
 }
 
 void Texture::Update(const uint8_t* rgba) {
+  slot_.reset();  // pictures that change are drawn from their own texture
   if (!pixels_) pixels_ = NewRgbaSurface(width_, height_);
   reloadable_ = false;  // the file no longer holds these pixels
   CopyInto(pixels_, rgba);

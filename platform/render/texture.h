@@ -5,7 +5,8 @@
 // renderer's copy is made when first drawn. Pictures loaded by name drop
 // their CPU copy once the renderer has its own and decode the file again
 // when a reader or a new renderer needs the pixels; every other texture
-// keeps its CPU copy.
+// keeps its CPU copy. Small pictures loaded by name are drawn from shared
+// atlas pages (picture_atlas.h) and drop their CPU copy once on a page.
 #include <SDL.h>
 
 #include <cstdint>
@@ -18,6 +19,8 @@
 #include "platform/core/math.h"
 
 namespace engine {
+
+class AtlasSlot;
 
 // Straight (not premultiplied) RGBA, 8 bits a channel, rows top to bottom.
 struct Pixels {
@@ -51,6 +54,18 @@ class Texture {
   static void NoteContentChange();
   // The renderer's texture (nullptr while no renderer exists). Owned here.
   SDL_Texture* native() const;
+  // Where the renderer draws this picture from: its own texture with uv as
+  // given, or its atlas page with uv 0..1 mapped into `uv`.
+  struct Source {
+    SDL_Texture* native = nullptr;
+    Rect uv{0, 0, 1, 1};
+    bool onPage = false;
+  };
+  Source source() const;
+  // Puts a small picture loaded by name on an atlas page (once; the renderer
+  // calls it before drawing a frame, as placing may repack a page).
+  void PlaceOnAtlas() const;
+  bool onAtlas() const { return slot_ != nullptr; }
 
   // A PNG of the generated assets by resource name ("PC_Cards/cat"), cached
   // by name while anyone holds it. A missing or broken picture gives the
@@ -99,10 +114,12 @@ class Texture {
   bool opaque_ = false;
   bool reloadable_ = false;  // loaded by name: the CPU copy can be decoded again
   mutable bool keepCpuCopy_ = false;
-  bool DropsCpuCopy() const { return reloadable_ && !keepCpuCopy_ && native_; }
+  bool DropsCpuCopy() const { return reloadable_ && !keepCpuCopy_ && (native_ || slot_); }
+  bool BelongsOnAtlas() const;
   mutable SDL_Texture* native_ = nullptr;
   mutable SDL_Renderer* nativeOwner_ = nullptr;
-  mutable SDL_Surface* pixels_ = nullptr;  // the CPU copy (RGBA32); null once dropped
+  mutable SDL_Surface* pixels_ = nullptr;    // the CPU copy (RGBA32); null once dropped
+  mutable std::unique_ptr<AtlasSlot> slot_;  // its piece of an atlas page, if drawn from one
   void SyncFromNative() const;
   bool EnsureCpuCopy() const;
 };
