@@ -39,7 +39,7 @@ PictureAtlas& PictureAtlas::Shared() {
 }
 
 bool PictureAtlas::Fits(int width, int height) {
-  return width > 0 && height > 0 && width <= kLargestSide && height <= kLargestSide;
+  return width > 0 && height > 0 && width <= kLongestSide && height <= kLongestSide && width * height <= kLargestArea;
 }
 
 PictureAtlas::PictureAtlas() = default;

@@ -47,9 +47,11 @@ class AtlasSlot {
 class PictureAtlas {
  public:
   static constexpr int kPageSize = 1024;
-  // Both sides at most this many pixels: 223 of the game's 357 pictures
-  // (icons, cards, keys, stars); the rest are backgrounds and boards.
-  static constexpr int kLargestSide = 256;
+  // Sides up to 512 pixels and area up to 320 x 320: 261 of the game's 357
+  // pictures (icons, cards, the menu's game buttons, piano keys, blocks);
+  // the rest are backgrounds, boards, panels and the wooden blocks' shapes.
+  static constexpr int kLongestSide = 512;
+  static constexpr int kLargestArea = 320 * 320;
   static constexpr int kBorder = 2;
 
   // The one the game's pictures share (lives to the end of the program).

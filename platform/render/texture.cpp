@@ -151,7 +151,9 @@ bool Texture::BelongsOnAtlas() const {
 }
 
 void Texture::PlaceOnAtlas() const {
-  if (slot_ || !BelongsOnAtlas() || !EnsureCpuCopy()) return;
+  if (slot_ || atlasTried_ || !BelongsOnAtlas()) return;
+  atlasTried_ = true;  // a picture that cannot be read again is not decoded every frame
+  if (!EnsureCpuCopy()) return;
   slot_ = PictureAtlas::Shared().Place(PixelsOf(pixels_));
   if (!slot_) return;
   if (native_) SDL_DestroyTexture(native_);  // the page draws it from now on

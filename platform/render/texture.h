@@ -120,6 +120,7 @@ class Texture {
   mutable SDL_Renderer* nativeOwner_ = nullptr;
   mutable SDL_Surface* pixels_ = nullptr;    // the CPU copy (RGBA32); null once dropped
   mutable std::unique_ptr<AtlasSlot> slot_;  // its piece of an atlas page, if drawn from one
+  mutable bool atlasTried_ = false;
   void SyncFromNative() const;
   bool EnsureCpuCopy() const;
 };

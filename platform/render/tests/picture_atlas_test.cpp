@@ -246,9 +246,10 @@ TEST_F(PictureAtlasTest, ReleasedPicturesFreeTheirPieceAndEmptyPagesGo) {
     for (int i = 0; i < 50; ++i)
       scene.AddSprite(Texture::Load(Save("big" + std::to_string(i), Gradient(250, 250, uint8_t(i)))))->pixelsPerUnit =
           500;
-    scene.AddSprite(Texture::Load(Save("large", Gradient(257, 20, 0))));
+    scene.AddSprite(Texture::Load(Save("long", Gradient(513, 8, 0))));
+    scene.AddSprite(Texture::Load(Save("large", Gradient(330, 320, 0))));
     scene.Frame();
-    EXPECT_EQ(PictureAtlas::Shared().livePieces(), piecesBefore + 50) << "the large picture keeps its own texture";
+    EXPECT_EQ(PictureAtlas::Shared().livePieces(), piecesBefore + 50) << "too long or too large: on their own textures";
     EXPECT_GE(PictureAtlas::Shared().pageCount(), pagesBefore + 3);
   }
   EXPECT_EQ(PictureAtlas::Shared().livePieces(), piecesBefore);
