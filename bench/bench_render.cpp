@@ -3,14 +3,18 @@
 // Each frame ends with a one-pixel read-back so llvmpipe has really drawn it.
 // The argument is the sprites' size in hundredths of a world unit: 50 covers
 // the screen about twice over (a busy scene), 128 about fifteen times.
+#include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/core/log.h"
 #include "platform/render/render.h"
+#include "platform/resources/resources.h"
 #ifdef CLOUDHOP_BENCH_WITH_UI
 #include "platform/ui/ui.h"
 #endif
@@ -128,6 +132,38 @@ void BM_Frame500SpritesAnd100Labels(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame500SpritesAnd100Labels)->Arg(50)->Unit(benchmark::kMillisecond);
 #endif
+
+// 200 sprites of 20 small pictures loaded by name (saved as PNG files first),
+// one after another at the same sorting order, as a canvas of icons is.
+void BM_Frame200SmallPictures(benchmark::State& state) {
+  Log::SetEcho(false);
+  const std::filesystem::path root = std::filesystem::temp_directory_path() / "cloudhop-bench-pictures";
+  std::filesystem::create_directories(root / "Icons");
+  Resources::SetRoot(root);
+  {
+    Scene scene(0);
+    std::vector<std::shared_ptr<Texture>> pictures;
+    for (int i = 0; i < 20; ++i) {
+      Pixels p = Disc(uint32_t(0x302010 * (i + 1)))->ReadPixels();
+      SDL_Surface* s =
+          SDL_CreateRGBSurfaceWithFormatFrom(p.rgba.data(), p.width, p.height, 32, p.width * 4, SDL_PIXELFORMAT_RGBA32);
+      const std::string name = "Icons/icon" + std::to_string(i);
+      IMG_SavePNG(s, (root / (name + ".png")).c_str());
+      SDL_FreeSurface(s);
+      pictures.push_back(Texture::Load(name));
+    }
+    for (int i = 0; i < 200; ++i) {
+      GameObject* o = scene.engine.CreateObject("icon");
+      o->transform().SetPosition({float(i % 10) * 0.55f - 2.5f, float(i / 10) * 0.5f - 4.7f, 0});
+      o->transform().SetRotation(float(i * 11 % 360));
+      o->AddComponent<SpriteRenderer>(pictures[size_t(i % 20)])->pixelsPerUnit = 128 / 0.5f;
+    }
+    RunFrames(state, scene);
+  }
+  Resources::SetRoot({});
+  std::filesystem::remove_all(root);
+}
+BENCHMARK(BM_Frame200SmallPictures)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

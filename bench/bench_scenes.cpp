@@ -97,6 +97,7 @@ void RunScene(benchmark::State& state, const SceneSetup& setup, bool whole) {
   state.counters["wall_ms"] = wall * 1000 / n;
   state.counters["cpu_ms"] = cpu * 1000 / n;
   state.counters["redrawn_area_%"] = 100 * redrawn / n;
+  state.counters["draw_calls"] = renderer->drawCallsLastFrame();
   state.counters["drawn_frames_%"] =
       100.0 * double(renderer->framesRendered()) /
       double(std::max<int64_t>(1, renderer->framesRendered() + renderer->framesUnchanged()));

@@ -51,8 +51,26 @@ bool SameClip(const std::optional<SDL_Rect>& a, const std::optional<SDL_Rect>& b
   return !a || (a->x == b->x && a->y == b->y && a->w == b->w && a->h == b->h);
 }
 
-SDL_Texture* NativeOf(const std::shared_ptr<Texture>& texture) {
-  return (texture ? texture : Texture::White())->native();
+Texture::Source SourceOf(const std::shared_ptr<Texture>& texture) {
+  return (texture ? texture : Texture::White())->source();
+}
+
+// A vertex for SDL, its uv moved into the picture's piece when drawn from an atlas page.
+SDL_Vertex ToSdl(const Vertex& v, const Texture::Source& source) {
+  SDL_FPoint uv{v.uv.x, v.uv.y};
+  if (source.onPage) {
+    const Rect& r = source.uv;
+    uv = {r.x + Clamp01(v.uv.x) * r.width, r.y + Clamp01(v.uv.y) * r.height};
+  }
+  return {{v.position.x, v.position.y}, ToSdl(v.color), uv};
+}
+
+// Small pictures go onto their atlas pages before a frame draws from any page.
+void PlaceOnAtlas(const std::vector<DrawCommand>& commands) {
+  for (const DrawCommand& c : commands) {
+    if (c.texture) c.texture->PlaceOnAtlas();
+    if (c.mask && c.mask->texture) c.mask->texture->PlaceOnAtlas();
+  }
 }
 
 bool FullAlpha(Color c) { return Channel(c.a) == 255; }
@@ -490,6 +508,7 @@ void Renderer::DrawToTarget(const Texture& target, std::vector<DrawCommand> comm
   if (!native) return;
   std::stable_sort(commands.begin(), commands.end(),
                    [](const DrawCommand& a, const DrawCommand& b) { return a.sortKey < b.sortKey; });
+  PlaceOnAtlas(commands);
   SDL_SetRenderTarget(renderer_, native);
   SDL_RenderSetViewport(renderer_, nullptr);
   if (clear) {
@@ -519,6 +538,7 @@ bool Renderer::EnsureFrameTexture(int w, int h) {
 
 int Renderer::DrawFrame(const std::vector<DrawCommand>& commands, Color background,
                         const std::vector<SDL_Rect>& regions) {
+  PlaceOnAtlas(commands);
   SDL_Rect area = gameArea();
   if (keepsBackBuffer_) {
     SDL_SetRenderTarget(renderer_, nullptr);
@@ -603,7 +623,8 @@ int Renderer::DrawRange(const std::vector<DrawCommand>& commands, size_t first, 
       continue;
     }
     if (ShowsNothing(c, region)) continue;
-    SDL_Texture* texture = NativeOf(c.texture);
+    const Texture::Source source = SourceOf(c.texture);
+    SDL_Texture* texture = source.native;
     if (!texture) continue;
     bool blend = !Opaque(c);
     std::optional<SDL_Rect> clip = c.clip ? IntersectRects(*c.clip, region) : region;
@@ -616,8 +637,7 @@ int Renderer::DrawRange(const std::vector<DrawCommand>& commands, size_t first, 
     batchClip = clip;
     batchBlend = blend;
     const int base = int(batchVertices_.size());
-    for (const Vertex& v : c.vertices)
-      batchVertices_.push_back({{v.position.x, v.position.y}, ToSdl(v.color), {v.uv.x, v.uv.y}});
+    for (const Vertex& v : c.vertices) batchVertices_.push_back(ToSdl(v, source));
     if (c.indices.empty()) {
       for (size_t i = 0; i + 2 < c.vertices.size(); i += 3)
         batchIndices_.insert(batchIndices_.end(), {base + int(i), base + int(i) + 1, base + int(i) + 2});
@@ -658,7 +678,8 @@ int Renderer::DrawMasked(const std::vector<DrawCommand>& commands, size_t first,
   SDL_RenderGetViewport(renderer_, &viewport);
   SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
   SDL_Texture* scratch = viewport.w > 0 && viewport.h > 0 ? MaskScratch(viewport.w, viewport.h) : nullptr;
-  SDL_Texture* shape = NativeOf(mask.texture);
+  const Texture::Source shapeSource = SourceOf(mask.texture);
+  SDL_Texture* shape = shapeSource.native;
   // Keeps what is drawn in proportion to the mask's alpha (colour and alpha alike).
   const SDL_BlendMode keepByAlpha =
       SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
@@ -671,8 +692,7 @@ int Renderer::DrawMasked(const std::vector<DrawCommand>& commands, size_t first,
   }
   std::vector<SDL_Vertex> outline;
   outline.reserve(mask.vertices.size());
-  for (const Vertex& v : mask.vertices)
-    outline.push_back({{v.position.x, v.position.y}, ToSdl(v.color), {v.uv.x, v.uv.y}});
+  for (const Vertex& v : mask.vertices) outline.push_back(ToSdl(v, shapeSource));
 
   SDL_SetRenderTarget(renderer_, scratch);
   SDL_RenderSetViewport(renderer_, nullptr);

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "platform/core/log.h"
+#include "platform/render/picture_atlas.h"
 #include "platform/render/renderer.h"
 #include "platform/resources/resources.h"
 
@@ -204,6 +205,30 @@ SDL_Texture* Texture::native() const {
   return native_;
 }
 
+bool Texture::BelongsOnAtlas() const {
+  return reloadable_ && !renderTarget_ && !placeholder_ && PictureAtlas::Fits(width_, height_);
+}
+
+void Texture::PlaceOnAtlas() const {
+  if (slot_ || atlasTried_ || !BelongsOnAtlas()) return;
+  atlasTried_ = true;  // a picture that cannot be read again is not decoded every frame
+  if (!EnsureCpuCopy()) return;
+  slot_ = PictureAtlas::Shared().Place(PixelsOf(pixels_));
+  if (!slot_) return;
+  if (native_) SDL_DestroyTexture(native_);  // the page draws it from now on
+  native_ = nullptr;
+  nativeOwner_ = nullptr;
+  if (DropsCpuCopy()) {
+    SDL_FreeSurface(pixels_);
+    pixels_ = nullptr;
+  }
+}
+
+Texture::Source Texture::source() const {
+  if (slot_) return {slot_->page()->native(), slot_->uv(), true};
+  return {native()};
+}
+
 void Texture::KeepCpuCopy() {
   keepCpuCopy_ = true;
   EnsureCpuCopy();
@@ -307,6 +332,7 @@ std::shared_ptr<Texture> Texture::Placeholder() {
 }
 
 void Texture::Update(const uint8_t* rgba) {
+  slot_.reset();  // pictures that change are drawn from their own texture
   if (!pixels_) pixels_ = NewRgbaSurface(width_, height_);
   reloadable_ = false;  // the file no longer holds these pixels
   CopyInto(pixels_, rgba);
@@ -319,17 +345,19 @@ void Texture::Update(const uint8_t* rgba) {
 void Texture::WriteUnusedRegion(const SDL_Rect& rect, const uint8_t* rgba) {
   assert(rect.x >= 0 && rect.y >= 0 && rect.w > 0 && rect.h > 0 && rect.x + rect.w <= width_ &&
          rect.y + rect.h <= height_ && "a region inside the texture");
-  if (!EnsureCpuCopy()) return;
-  reloadable_ = false;
   const size_t row = size_t(rect.w) * 4;
-  auto* dst = static_cast<uint8_t*>(pixels_->pixels) + size_t(rect.y) * pixels_->pitch + size_t(rect.x) * 4;
   bool opaque = true;
-  for (int y = 0; y < rect.h; ++y) {
-    const uint8_t* src = rgba + y * row;
-    std::memcpy(dst + size_t(y) * pixels_->pitch, src, row);
-    for (int x = 0; x < rect.w && opaque; ++x) opaque = src[x * 4 + 3] == 255;
-  }
+  for (int y = 0; y < rect.h && opaque; ++y)
+    for (int x = 0; x < rect.w && opaque; ++x) opaque = rgba[y * row + size_t(x) * 4 + 3] == 255;
   opaque_ = opaque_ && opaque;
+  if (!pixels_ && native_ && !reloadable_) {  // the renderer holds the only copy: no need to read it back
+    SDL_UpdateTexture(native_, &rect, rgba, static_cast<int>(row));
+    return;
+  }
+  if (!EnsureCpuCopy()) return;
+  reloadable_ = false;  // the file no longer holds these pixels
+  auto* dst = static_cast<uint8_t*>(pixels_->pixels) + size_t(rect.y) * pixels_->pitch + size_t(rect.x) * 4;
+  for (int y = 0; y < rect.h; ++y) std::memcpy(dst + size_t(y) * pixels_->pitch, rgba + y * row, row);
   if (native_) SDL_UpdateTexture(native_, &rect, rgba, static_cast<int>(row));
 }
 

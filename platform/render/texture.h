@@ -9,6 +9,8 @@
 // test by alpha) or it is a render target: a picture loaded by name decodes
 // its file again when a reader or a new renderer needs the pixels, any other
 // texture reads them back from the renderer (before that renderer goes).
+// Small pictures loaded by name are drawn from shared atlas pages
+// (picture_atlas.h) and drop their CPU copy once on a page.
 #include <SDL.h>
 
 #include <cstdint>
@@ -21,6 +23,8 @@
 #include "platform/core/math.h"
 
 namespace engine {
+
+class AtlasSlot;
 
 // Straight (not premultiplied) RGBA, 8 bits a channel, rows top to bottom.
 struct Pixels {
@@ -54,6 +58,18 @@ class Texture {
   static void NoteContentChange();
   // The renderer's texture (nullptr while no renderer exists). Owned here.
   SDL_Texture* native() const;
+  // Where the renderer draws this picture from: its own texture with uv as
+  // given, or its atlas page with uv 0..1 mapped into `uv`.
+  struct Source {
+    SDL_Texture* native = nullptr;
+    Rect uv{0, 0, 1, 1};
+    bool onPage = false;
+  };
+  Source source() const;
+  // Puts a small picture loaded by name on an atlas page (once; the renderer
+  // calls it before drawing a frame, as placing may repack a page).
+  void PlaceOnAtlas() const;
+  bool onAtlas() const { return slot_ != nullptr; }
 
   // A PNG of the generated assets by resource name ("PC_Cards/cat"), cached
   // by name while anyone holds it. A missing or broken picture gives the
@@ -112,10 +128,13 @@ class Texture {
   mutable bool opaqueKnown_ = true;  // false until a picture whose file has alpha is decoded
   mutable bool reloadable_ = false;  // loaded by name: the CPU copy can be decoded again
   mutable bool keepCpuCopy_ = false;
-  bool DropsCpuCopy() const { return !keepCpuCopy_ && !renderTarget_ && native_; }
+  bool DropsCpuCopy() const { return !keepCpuCopy_ && !renderTarget_ && (native_ || slot_); }
+  bool BelongsOnAtlas() const;
   mutable SDL_Texture* native_ = nullptr;
   mutable SDL_Renderer* nativeOwner_ = nullptr;
-  mutable SDL_Surface* pixels_ = nullptr;  // the CPU copy (RGBA32); null once dropped
+  mutable SDL_Surface* pixels_ = nullptr;    // the CPU copy (RGBA32); null once dropped
+  mutable std::unique_ptr<AtlasSlot> slot_;  // its piece of an atlas page, if drawn from one
+  mutable bool atlasTried_ = false;
   void SyncFromNative() const;
   SDL_Surface* ReadBackNative() const;
   bool EnsureCpuCopy() const;
