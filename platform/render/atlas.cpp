@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -34,9 +35,9 @@ float ShelfPacker::filled() const {
   return static_cast<float>(static_cast<double>(usedArea_) / (static_cast<double>(width_) * height_));
 }
 
-AtlasPage::AtlasPage(int size, int border) : border_(border), packer_(size, size) {
+AtlasPage::AtlasPage(int size, int border, std::string name) : border_(border), packer_(size, size) {
   std::vector<uint8_t> clear(size_t(size) * size * 4, 0);
-  texture_ = Texture::FromRGBA(size, size, clear.data(), "atlas");
+  texture_ = Texture::FromRGBA(size, size, clear.data(), std::move(name));
   texture_->KeepCpuCopy();  // pieces are written into it all along: no read-back each time
 }
 

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -49,7 +50,7 @@ struct AtlasPiece {
 // after it was written.
 class AtlasPage {
  public:
-  explicit AtlasPage(int size = 1024, int border = 2);
+  explicit AtlasPage(int size = 1024, int border = 2, std::string name = "atlas");
   // Places `pixels` (straight RGBA) on the page; nullopt when it is full.
   std::optional<AtlasPiece> Add(const Pixels& pixels);
   const std::shared_ptr<Texture>& texture() const { return texture_; }

@@ -6,7 +6,7 @@
 namespace engine {
 
 struct AtlasSlot::Page {
-  AtlasPage sheet{PictureAtlas::kPageSize, PictureAtlas::kBorder};
+  AtlasPage sheet{PictureAtlas::kPageSize, PictureAtlas::kBorder, "pictures"};
   std::vector<AtlasSlot*> live;
   long long liveArea = 0;  // of the live pieces, borders included
 
@@ -96,7 +96,7 @@ bool PictureAtlas::Repack(Page& page) {
   std::vector<AtlasSlot*> order = page.live;
   std::stable_sort(order.begin(), order.end(),
                    [](const AtlasSlot* a, const AtlasSlot* b) { return a->piece_.pixels.h > b->piece_.pixels.h; });
-  AtlasPage fresh(kPageSize, kBorder);
+  AtlasPage fresh(kPageSize, kBorder, "pictures");
   std::vector<AtlasPiece> placed;
   for (const AtlasSlot* slot : order) {
     auto piece = fresh.Add(Cut(old, slot->piece_.pixels));

@@ -110,7 +110,7 @@ struct GlyphAtlas {
   std::optional<AtlasPiece> Place(const Pixels& pixels) {
     if (!pages.empty())
       if (auto piece = pages.back()->Add(pixels)) return ++glyphs, piece;
-    pages.push_back(std::make_unique<AtlasPage>(pageSize));
+    pages.push_back(std::make_unique<AtlasPage>(pageSize, 2, "glyphs"));
     if (auto piece = pages.back()->Add(pixels)) return ++glyphs, piece;
     Log::Warning("text: a glyph of " + std::to_string(pixels.width) + "x" + std::to_string(pixels.height) +
                  " pixels is larger than an atlas page; it is not drawn");

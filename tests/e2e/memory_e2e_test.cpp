@@ -11,17 +11,21 @@
 #include "app/minigames.h"
 #include "app/testing.h"
 #include "platform/audio/audio_source.h"
+#include "platform/render/picture_atlas.h"
 #include "platform/render/texture.h"
 
 namespace cloudhop::testing {
 namespace {
 
-// Resident textures by name, with how many of each. Runs of text are left
-// out: the font keeps a bounded cache of them across scenes.
+// Resident textures by name, with how many of each. Atlas pages are left
+// out: the glyph pages are bounded by the font, and the picture pages are
+// checked by their own bound below (a menu picture placed again after a game
+// may land on a new page while the dead space of the game's is not yet
+// repacked).
 std::map<std::string, int> ResidentPictures() {
   std::map<std::string, int> names;
   for (const engine::Texture::Residency& r : engine::Texture::Resident())
-    if (r.name != "text") ++names[r.name];
+    if (r.name != "glyphs" && r.name != "pictures") ++names[r.name];
   return names;
 }
 
@@ -39,6 +43,8 @@ TEST(MemoryAcrossGames, EachGameTakesItsPicturesAndTuneAwayWithIt) {
   game.Start(kMainMenuScene);
   game.StepSeconds(1.4f);
   const std::map<std::string, int> menu = ResidentPictures();
+  const int menuPages = engine::PictureAtlas::Shared().pageCount();
+  ASSERT_GT(menuPages, 0) << "the menu's small pictures are on atlas pages";
   for (const MinigameRow& row : kMinigames) {
     SCOPED_TRACE(std::string(row.scene));
     game.engine().LoadScene(std::string(row.scene));
@@ -55,6 +61,7 @@ TEST(MemoryAcrossGames, EachGameTakesItsPicturesAndTuneAwayWithIt) {
     EXPECT_TRUE(tune.expired()) << "the game's tune stays behind";
     const std::map<std::string, int> now = ResidentPictures();
     EXPECT_EQ(now, menu) << "resident since the first visit to the menu: " << Difference(now, menu);
+    EXPECT_LE(engine::PictureAtlas::Shared().pageCount(), 2 * menuPages) << "atlas pages grow game after game";
   }
 }
 
