@@ -38,7 +38,6 @@ float ShelfPacker::filled() const {
 AtlasPage::AtlasPage(int size, int border, std::string name) : border_(border), packer_(size, size) {
   std::vector<uint8_t> clear(size_t(size) * size * 4, 0);
   texture_ = Texture::FromRGBA(size, size, clear.data(), std::move(name));
-  texture_->KeepCpuCopy();  // pieces are written into it all along: no read-back each time
 }
 
 namespace {
