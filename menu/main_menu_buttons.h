@@ -15,8 +15,9 @@ namespace cloudhop {
 
 // The rate at which the idle menu's decorations (the visitors' bobbing, the
 // buttons' bounces) change, all on the same frames: slow, soft motion that
-// looks the same at this rate and costs half the drawn frames of 60.
-inline constexpr float kIdlePosesPerSecond = 30;
+// still reads as smooth at this rate (a bounce is 11 poses), and a window
+// left on the menu draws a third of the frames it would at 60.
+inline constexpr float kIdlePosesPerSecond = 20;
 
 // On a game button (with its Button): click, wait 0.7 s, open the game.
 class MainMenuButtonClick : public engine::Behaviour {
