@@ -303,7 +303,12 @@ std::vector<T*> GameObject::GetComponents() const {
 
 template <class T, class Fn>
 void GameObject::ForEachComponent(Fn&& fn) const {
-  for (size_t i = 0; i < ComponentsOfType<T>().size(); ++i) fn(static_cast<T*>(ComponentsOfType<T>()[i]));
+  // The list is looked up again each step: fn may change the components.
+  for (size_t i = 0;; ++i) {
+    const std::vector<void*>& found = ComponentsOfType<T>();
+    if (i >= found.size()) return;
+    fn(static_cast<T*>(found[i]));
+  }
 }
 
 template <class T>

@@ -198,10 +198,7 @@ SDL_Texture* Texture::native() const {
   SDL_UpdateTexture(native_, nullptr, pixels_->pixels, pixels_->pitch);
   SDL_SetTextureBlendMode(native_, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(native_, SDL_ScaleModeLinear);
-  if (DropsCpuCopy()) {
-    SDL_FreeSurface(pixels_);
-    pixels_ = nullptr;
-  }
+  DropCpuCopyIfUnread();
   return native_;
 }
 
@@ -218,15 +215,18 @@ void Texture::PlaceOnAtlas() const {
   if (native_) SDL_DestroyTexture(native_);  // the page draws it from now on
   native_ = nullptr;
   nativeOwner_ = nullptr;
-  if (DropsCpuCopy()) {
-    SDL_FreeSurface(pixels_);
-    pixels_ = nullptr;
-  }
+  DropCpuCopyIfUnread();
 }
 
 Texture::Source Texture::source() const {
   if (slot_) return {slot_->page()->native(), slot_->uv(), true};
   return {native()};
+}
+
+void Texture::DropCpuCopyIfUnread() const {
+  if (!DropsCpuCopy()) return;
+  SDL_FreeSurface(pixels_);
+  pixels_ = nullptr;
 }
 
 void Texture::KeepCpuCopy() {
@@ -436,10 +436,7 @@ Pixels Texture::ReadPixels() const {
   if (renderTarget_) SyncFromNative();
   if (!EnsureCpuCopy()) return {};
   Pixels out = PixelsOf(pixels_);
-  if (DropsCpuCopy()) {
-    SDL_FreeSurface(pixels_);  // the renderer has its copy; the reader has its own
-    pixels_ = nullptr;
-  }
+  DropCpuCopyIfUnread();  // the renderer has its copy; the reader has its own
   return out;
 }
 

@@ -129,6 +129,7 @@ class Texture {
   mutable bool reloadable_ = false;  // loaded by name: the CPU copy can be decoded again
   mutable bool keepCpuCopy_ = false;
   bool DropsCpuCopy() const { return !keepCpuCopy_ && !renderTarget_ && (native_ || slot_); }
+  void DropCpuCopyIfUnread() const;
   bool BelongsOnAtlas() const;
   mutable SDL_Texture* native_ = nullptr;
   mutable SDL_Renderer* nativeOwner_ = nullptr;

@@ -92,7 +92,6 @@ TEST_F(AnimationTest, LoopingClipSendsItsEventEveryPass) {
 namespace engine {
 namespace {
 
-// A fade overlay hides itself from its last event; shown again it must play again.
 // Two animations at 30 poses a second, started on different frames of a
 // 60 Hz run, both change on every other frame and on the same frames, and on
 // those frames they pose where an animation updated every frame would.
@@ -122,6 +121,7 @@ TEST(AnimationBeat, PosesOnASharedBeatAndKeepsItsTime) {
   EXPECT_EQ(changes, 20);
 }
 
+// A fade overlay hides itself from its last event; shown again it must play again.
 TEST(AnimationHideOnLastEvent, AClipThatHidesItsObjectHasEndedAndReplaysWhenShown) {
   Engine engine;
   GameObject* overlay = engine.CreateObject("Fade");
