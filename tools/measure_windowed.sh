@@ -12,7 +12,10 @@
 # and every other library. A view is a scene name, or one of the menu's panels
 # opened by touch: RatePrompt (the menu of a first start), Settings,
 # ParentalGate, ParentsArea. The menu itself is measured with its rating
-# prompt closed.
+# prompt closed. Games with more than one view have them by touch too:
+# PuzzlesPlay (the first puzzle, past the how-to-play), FindInImagePlay (the
+# first level) and FindInImageBack (back at the selector from it), PaintPage
+# (the first page open) and PaintBack (back in the gallery from it).
 # Needs a built game (tools/dev play builds one into build/) and the Debian
 # package xvfb (tools/install-deps.sh installs it).
 set -euo pipefail
@@ -59,6 +62,11 @@ printf '%s\n2.5 tap 950 130\n' "$LATER" >"$WORK/Settings.input"
 printf '%s\n2.5 tap 130 130\n' "$LATER" >"$WORK/ParentalGate.input"
 printf '%s\n2.5 tap 130 130\n3.5 tap 335 868\n3.8 tap 744 1277\n4.1 tap 539 1277\n4.4 tap 539 1481\n' "$LATER" \
   >"$WORK/ParentsArea.input"
+echo '1.5 tap 540 1390' >"$WORK/PuzzlesPlay.input"
+echo '2.5 tap 285 510' >"$WORK/FindInImagePlay.input"
+printf '2.5 tap 285 510\n6.0 key escape\n' >"$WORK/FindInImageBack.input"
+echo '3.0 tap 270 755' >"$WORK/PaintPage.input"
+printf '3.0 tap 270 755\n5.0 tap 180 1420\n' >"$WORK/PaintBack.input"
 
 ticks() { # utime + stime of a process, in clock ticks
   awk '{print $14 + $15}' "/proc/$1/stat"
@@ -88,6 +96,9 @@ start_view() {
   local view="$1" scene="$1" args=()
   case "$view" in
     RatePrompt | Settings | ParentalGate | ParentsArea) scene=MainMenu_Cloudhop ;;
+    PuzzlesPlay) scene=Puzzles ;;
+    FindInImagePlay | FindInImageBack) scene=FindInImage ;;
+    PaintPage | PaintBack) scene=PaintGame ;;
   esac
   [[ -f "$WORK/$view.input" ]] && args=(--input "$WORK/$view.input")
   DISPLAY="$DISPLAY_NUMBER" "$GAME" --scene "$scene" --size 1080x1920 --mute --data-dir "$WORK/data-$view" \

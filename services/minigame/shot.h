@@ -10,6 +10,7 @@
 //   shot.Seconds(1);
 //   return shot.Save(argv[1]) ? 0 : 1;
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -58,7 +59,17 @@ class ShotWorld {
     input_.InjectTouch(0, at, engine::TouchPhase::Ended);
     engine_.Step(kFrame);
   }
-  bool Save(const char* png) { return renderer_.SaveScreenshot(png); }
+  // Saves the frame; with CLOUDHOP_SHOT_TEXTURES set, also lists every live
+  // texture on standard output (name, size, CPU copy, renderer copy).
+  bool Save(const char* png) {
+    if (std::getenv("CLOUDHOP_SHOT_TEXTURES")) PrintTextures();
+    return renderer_.SaveScreenshot(png);
+  }
+  static void PrintTextures() {
+    for (const engine::Texture::Residency& t : engine::Texture::Resident())
+      std::printf("texture %s %dx%d%s%s\n", t.name.empty() ? "(unnamed)" : t.name.c_str(), t.width, t.height,
+                  t.cpuCopy ? " cpu" : "", t.native ? " native" : "");
+  }
 
  private:
   // Installed first and removed last: the engine's objects use both until they go.

@@ -1,7 +1,8 @@
 """Find-in-image levels: assets/manifest/find_in_image.tsv -> a wide picture and its level file.
 
-Columns: name, level, source, width, height, role.
+Columns: name, level, source, width, height, thumb, role.
   name    the picture, <name>.png in the generated directory
+  thumb   WxH: the picture drawn small too, thumbs/<name>.png (the level selector's)
   level   the level file, <level>.txt in the generated directory
   source  art:<file.svg>, a landscape of our art and emoji placed with
           <image href="fluent:..." x=".." y=".." width=".." height=".."/>
@@ -85,6 +86,7 @@ def plan(rows: list[dict], ctx: Context) -> list[Job]:
                 if not _NAME.fullmatch(value):
                     raise Problem(f"'{value}' must be letters, digits, _ and - in /-separated folders")
             text, inputs, size = pictures.compose({**row, "options": "-"}, ctx)
+            thumb = pictures.parse_thumb(row.get("thumb", ""))
             found = spots(pictures.source_path(row.get("source", ""), ctx).read_text(encoding="utf-8"), size)
             if len(found) < MIN_SPOTS:
                 raise Problem(f"{len(found)} findable images; a level needs at least {MIN_SPOTS}")
@@ -96,13 +98,13 @@ def plan(rows: list[dict], ctx: Context) -> list[Job]:
         listing = level_text(found)
         jobs.append(Job(
             output=output,
-            extra_outputs=[level_file],
+            extra_outputs=[level_file, pictures.thumbnail(name, ctx)],
             inputs=inputs,
             steps=[functools.partial(pictures.write_text, wrapper, text),
-                   ["rsvg-convert", "-f", "png", "-o", str(output), str(wrapper)],
+                   *pictures.render_steps(wrapper, output, thumb, name, ctx),
                    functools.partial(pictures.write_text, level_file, listing)],
             label=f"find-in-image level {row.get('role') or name}",
-            signature=hashlib.sha256((text + listing).encode()).hexdigest(),
+            signature=hashlib.sha256((text + listing + f"thumb={thumb}").encode()).hexdigest(),
         ))
     if errors:
         raise ManifestError(errors)

@@ -10,6 +10,8 @@ Columns: name, role, source, width, height, options.
            on=FILE[:COLOUR] an assets/art SVG drawn first, filling the picture; COLOUR is its currentColor
            color=COLOUR     currentColor of the source
            swap=A>B[,C>D]   recolours the source: every fill or stroke A becomes B
+           thumb=WxH        also draws the picture at W x H pixels into thumbs/<name>.png,
+                            for where the game shows it small (a picker, a gallery)
   COLOUR is #RRGGBB or a palette name (PALETTE below).
 
 The source keeps its aspect ratio and is centred. Our SVGs may place emoji with
@@ -70,7 +72,7 @@ def colour(text: str) -> str:
 
 
 def parse_options(text: str) -> dict:
-    options = {"pad": 0.0, "dy": 0.0, "on": None, "on_color": None, "color": None, "swap": []}
+    options = {"pad": 0.0, "dy": 0.0, "on": None, "on_color": None, "color": None, "swap": [], "thumb": None}
     for item in text.split():
         if item == "-":
             continue
@@ -96,8 +98,10 @@ def parse_options(text: str) -> dict:
                 if not arrow:
                     raise Problem(f"swap '{pair}' is not FROM>TO")
                 options["swap"].append((colour(old), colour(new)))
+        elif key == "thumb":
+            options["thumb"] = parse_thumb(value)
         else:
-            raise Problem(f"unknown option '{key}' (pad, dy, on, color, swap)")
+            raise Problem(f"unknown option '{key}' (pad, dy, on, color, swap, thumb)")
     return options
 
 
@@ -109,6 +113,29 @@ def parse_size(row: dict) -> tuple[int, int]:
     if not (0 < width <= MAX_SIDE and 0 < height <= MAX_SIDE):
         raise Problem(f"size {width}x{height} must be 1 to {MAX_SIDE} pixels a side")
     return width, height
+
+
+def parse_thumb(text: str) -> tuple[int, int]:
+    width, x, height = text.partition("x")
+    if not (x and width.isdigit() and height.isdigit()):
+        raise Problem(f"thumbnail size '{text}' is not WIDTHxHEIGHT in whole pixels")
+    if not (0 < int(width) <= MAX_SIDE and 0 < int(height) <= MAX_SIDE):
+        raise Problem(f"thumbnail size '{text}' must be 1 to {MAX_SIDE} pixels a side")
+    return int(width), int(height)
+
+
+def thumbnail(name: str, ctx: Context) -> Path:
+    """Where the small copy of picture `name` goes."""
+    return ctx.out_dir / "thumbs" / f"{name}.png"
+
+
+def render_steps(wrapper: Path, output: Path, thumb: tuple[int, int] | None, name: str, ctx: Context) -> list:
+    """rsvg-convert of the wrapper at its own size, and again at the thumbnail's size when there is one."""
+    steps = [["rsvg-convert", "-f", "png", "-o", str(output), str(wrapper)]]
+    if thumb:
+        steps.append(["rsvg-convert", "-f", "png", "-w", str(thumb[0]), "-h", str(thumb[1]),
+                      "-o", str(thumbnail(name, ctx)), str(wrapper)])
+    return steps
 
 
 # ---------------------------------------------------------------- SVG composition
@@ -238,6 +265,7 @@ def plan(rows: list[dict], ctx: Context) -> list[Job]:
             if not NAME.fullmatch(name):
                 raise Problem(f"picture name '{name}' must be letters, digits, _ and - in /-separated folders")
             text, inputs, _ = compose(row, ctx)
+            thumb = parse_options(row.get("options", ""))["thumb"]
         except Problem as problem:
             errors.append(row_error(row, str(problem)))
             continue
@@ -245,10 +273,11 @@ def plan(rows: list[dict], ctx: Context) -> list[Job]:
         output = ctx.out_dir / f"{name}.png"
         jobs.append(Job(
             output=output,
+            extra_outputs=[thumbnail(name, ctx)] if thumb else [],
             inputs=inputs,
-            steps=[functools.partial(write_text, wrapper, text), ["rsvg-convert", "-f", "png", "-o", str(output), str(wrapper)]],
+            steps=[functools.partial(write_text, wrapper, text), *render_steps(wrapper, output, thumb, name, ctx)],
             label=f"picture {row.get('role') or name}",
-            signature=hashlib.sha256(text.encode()).hexdigest(),
+            signature=hashlib.sha256((text + (f"thumb={thumb}" if thumb else "")).encode()).hexdigest(),
         ))
     if errors:
         raise ManifestError(errors)

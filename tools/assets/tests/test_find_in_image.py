@@ -36,10 +36,11 @@ class Tree:
         write(root / "assets/art/square.svg",
               '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><rect width="10" height="10" fill="#FF0000"/></svg>\n')
 
-    def build(self, art: str, size: str = "800\t200"):
+    def build(self, art: str, size: str = "800\t200", thumb: str = "200x50"):
         write(self.root / "assets/art/land.svg", art)
         write(self.root / "assets/manifest/find_in_image.tsv",
-              f"name\tlevel\tsource\twidth\theight\trole\nFindInImage/a\tFindInImage_Levels/a\tart:land.svg\t{size}\tland\n")
+              "name\tlevel\tsource\twidth\theight\tthumb\trole\n"
+              f"FindInImage/a\tFindInImage_Levels/a\tart:land.svg\t{size}\t{thumb}\tland\n")
         return run_pipeline(self.root, "--kinds", "find_in_image")
 
     def spots(self) -> list[tuple[float, float]]:
@@ -63,24 +64,36 @@ class Levels(unittest.TestCase):
                 for x, y in spots:
                     self.assertEqual(pixel(rows, int(x), int(y)), RED, f"spot {x},{y}")
 
+    def test_the_selector_thumbnail_is_the_same_landscape_drawn_small(self):
+        self.assertEqual(self.tree.build(landscape(12)).returncode, 0)
+        width, height, rows = png_rgba(self.tree.root / "build/assets/thumbs/FindInImage/a.png")
+        self.assertEqual((width, height), (200, 50))
+        for x, y in self.tree.spots():
+            self.assertEqual(pixel(rows, int(x / 4), int(y / 4)), RED, f"spot {x},{y} a quarter the size")
+        self.assertFalse((self.tree.root / "build/assets/FindInImage/thumbs").exists(),
+                         "the level folder holds only the level pictures")
+
     def test_the_file_is_one_bracketed_list_ending_in_a_line_feed(self):
         self.assertEqual(self.tree.build(landscape(12)).returncode, 0)
         text = (self.tree.root / "build/assets/FindInImage_Levels/a.txt").read_text()
         self.assertTrue(text.startswith("[\n[") and text.endswith("]\n]\n"), text)
 
     def test_broken_landscapes_are_refused_with_their_line(self):
-        cases = {
-            "too few things": (landscape(11), "a level needs at least 12"),
-            "a transformed thing": (landscape(12, ' transform="rotate(10)"'), "is transformed"),
-            "a thing outside the picture": (landscape(12).replace('x="10"', 'x="500"'), "lies outside the picture"),
-        }
-        for what, (art, message) in cases.items():
+        cases = [
+            ("too few things", landscape(11), "200x50", "a level needs at least 12"),
+            ("a transformed thing", landscape(12, ' transform="rotate(10)"'), "200x50", "is transformed"),
+            ("a thing outside the picture", landscape(12).replace('x="10"', 'x="500"'), "200x50",
+             "lies outside the picture"),
+            ("no thumbnail size", landscape(12), "", "thumbnail size '' is not WIDTHxHEIGHT"),
+            ("a thumbnail size of one number", landscape(12), "200", "thumbnail size '200' is not WIDTHxHEIGHT"),
+            ("an empty thumbnail", landscape(12), "0x50", "must be 1 to 4096"),
+        ]
+        for what, art, thumb, message in cases:
             with self.subTest(what):
-                result = self.tree.build(art)
+                result = self.tree.build(art, thumb=thumb)
                 self.assertEqual(result.returncode, 1, result.stdout)
                 self.assertIn("find_in_image.tsv:2", result.stderr)
                 self.assertIn(message, result.stderr)
-
 
 if __name__ == "__main__":
     unittest.main()

@@ -43,6 +43,18 @@ class GeneratedAssets(unittest.TestCase):
                 self.assertEqual((header["width"], header["height"]), (int(row["width"]), int(row["height"])))
                 self.assertFalse(png_is_blank(png), f"{row.where}: {png} is fully transparent")
 
+    def test_every_thumbnail_exists_at_its_size_beside_no_level_picture(self):
+        asked = [(row, o.partition("=")[2]) for row in rows("pictures") for o in row["options"].split()
+                 if o.startswith("thumb=")]
+        asked += [(row, row["thumb"]) for row in rows("find_in_image")]
+        self.assertTrue(asked, "the pickers and the gallery show thumbnails")
+        for row, size in asked:
+            with self.subTest(row.where):
+                png = OUT / "thumbs" / f"{row['name']}.png"
+                header = png_header(png)
+                self.assertEqual(f"{header['width']}x{header['height']}", size)
+                self.assertFalse(png_is_blank(png), f"{row.where}: {png} is fully transparent")
+
     def test_every_font_is_a_copy_of_its_installed_file(self):
         for row in rows("fonts"):
             with self.subTest(row.where):

@@ -68,6 +68,7 @@ class Rendering(unittest.TestCase):
             "sharp\temoji inlined as vector\tart:with_emoji.svg\t256\t256\t",
             "swapped_emoji\temoji recoloured\tart:with_emoji.svg\t64\t64\tswap=#FF0000>blue",
             "folder/page\topenmoji page\topenmoji:1f431\t72\t72\t-",
+            "small\twith a thumbnail\tart:red.svg\t40\t40\ton=plate.svg pad=0.25 thumb=20x20",
         )
         result = tree.build()
         assert result.returncode == 0, result.stdout + result.stderr
@@ -101,6 +102,14 @@ class Rendering(unittest.TestCase):
         self.assertEqual(pixel(rows, 126, 128), RED)
         self.assertEqual(pixel(rows, 129, 128), CLEAR)
 
+    def test_a_thumbnail_is_the_same_picture_drawn_at_its_own_size(self):
+        _, _, full = self.tree.picture("small")
+        width, height, rows = png_rgba(self.tree.root / "build/assets/thumbs/small.png")
+        self.assertEqual((width, height), (20, 20))
+        for x, y in ((1, 1), (10, 10), (4, 10), (5, 10)):
+            self.assertEqual(pixel(rows, x, y), pixel(full, 2 * x, 2 * y), f"({x}, {y}) as at twice the size")
+        self.assertFalse((self.tree.root / "build/assets/thumbs/wide.png").exists(), "only where asked for")
+
     def test_openmoji_code_in_any_case_and_folders_in_names(self):
         header = png_header(self.tree.root / "build/assets/folder/page.png")
         self.assertEqual((header["width"], header["height"]), (72, 72))
@@ -122,6 +131,8 @@ class ManifestMistakes(unittest.TestCase):
             ("ok\tr\tart:ok.svg\t8\t8\tglow=1", "unknown option 'glow'"),
             ("ok\tr\tart:ok.svg\t8\t8\tcolor=pinkish", "'pinkish' is neither"),
             ("ok\tr\tart:ok.svg\t8\t8\tpad=0.5", "below 0.5"),
+            ("ok\tr\tart:ok.svg\t8\t8\tthumb=4", "thumbnail size '4' is not WIDTHxHEIGHT"),
+            ("ok\tr\tart:ok.svg\t8\t8\tthumb=4x5000", "1 to 4096"),
             ("ok\tr\tart:ok.svg\t8\t8\ton=nowhere.svg", "assets/art/nowhere.svg"),
             ("../up\tr\tart:ok.svg\t8\t8\t-", "picture name '../up'"),
         ]
