@@ -54,9 +54,7 @@ void FindInImageManager::OnDestroy() {
 void FindInImageManager::Start() {
   Invoke([this] { ActivateCanGoMainMenu(); }, 2);
   std::vector<engine::Vec2> sizes;
-  for (const auto& picture : _levelSprites)
-    sizes.push_back(picture ? engine::Vec2{static_cast<float>(picture->width()), static_cast<float>(picture->height())}
-                            : engine::Vec2{});
+  for (const FindInImagePicture& picture : _levelSprites) sizes.push_back(picture.size);
   findInImageLevels = FindInImageLevelsJsonParser::ReadJsons(sizes, levelTexts);
   _currentLevelIndex = engine::Prefs::GetInt(kFindInImageLevelKey, 0) - 1;
   if (_scrollRect) engine::EnsureRectTransform(_scrollRect->gameObject()).SetAnchorMin({0, 0.15f});
@@ -72,7 +70,7 @@ void FindInImageManager::Start() {
     engine::GameObject* o = engine::Instantiate(levelSelectorButtonTemplate, _LevelSelectorContainer.get());
     auto* button = o ? o->GetComponent<FindInImageLevelSelectorButton>() : nullptr;
     if (!button) continue;
-    button->picture = [this](int index) { return GetLevelImageByIndex(index); };
+    button->picture = [this](int index) { return GetLevelThumbnailByIndex(index); };
     button->onPress = [this](int index) { LevelSelectButton(index); };
     button->Setup(i);
     selectorButtons.emplace_back(button);
@@ -80,7 +78,8 @@ void FindInImageManager::Start() {
 }
 
 bool FindInImageManager::Playable(int level) const {
-  return level >= 0 && level < static_cast<int>(findInImageLevels.size()) && GetLevelImageByIndex(level) &&
+  return level >= 0 && level < static_cast<int>(findInImageLevels.size()) &&
+         level < static_cast<int>(_levelSprites.size()) && _levelSprites[static_cast<size_t>(level)].size.x > 0 &&
          static_cast<int>(findInImageLevels[static_cast<size_t>(level)].levelClues.size()) >=
              FindInImageRound::cluesToEndRound;
 }
@@ -128,6 +127,7 @@ void FindInImageManager::LevelSelectButton(int imageToShow) {
   if (_victoryPanel) _victoryPanel->SetActive(false);
   if (_confetti) _confetti->SetActive(false);
   if (levelRoutine_) StopRoutine(levelRoutine_);
+  if (releaseRoutine_) StopRoutine(releaseRoutine_);
   levelRoutine_ = StartRoutine(NextLevelRoutine());
 }
 
@@ -140,9 +140,9 @@ void FindInImageManager::FadePicture(float to, float seconds) {
 
 void FindInImageManager::FitContainer() {
   if (!_containerTransform || !_scrollRect) return;
-  const auto picture = GetLevelImageByIndex(std::max(_currentLevelIndex, 0));
-  if (picture)
-    _containerTransform->SetSizeDelta({static_cast<float>(picture->width()), static_cast<float>(picture->height())});
+  const auto level = static_cast<size_t>(std::max(_currentLevelIndex, 0));
+  if (level < _levelSprites.size() && _levelSprites[level].size.x > 0)
+    _containerTransform->SetSizeDelta(_levelSprites[level].size);
   const float view = engine::EnsureRectTransform(_scrollRect->gameObject()).rect().height;
   containerTransformScale = ContainerScale(view, _containerTransform->rect().height);
   _containerTransform->SetLocalScale({containerTransformScale, containerTransformScale, 1});
@@ -237,7 +237,13 @@ void FindInImageManager::DeleteAllCluesInSideBar() {
 
 std::shared_ptr<engine::Texture> FindInImageManager::GetLevelImageByIndex(int spriteIndex) const {
   if (spriteIndex < 0 || spriteIndex >= static_cast<int>(_levelSprites.size())) return nullptr;
-  return _levelSprites[static_cast<size_t>(spriteIndex)];
+  return engine::Texture::Load(_levelSprites[static_cast<size_t>(spriteIndex)].name);
+}
+
+std::shared_ptr<engine::Texture> FindInImageManager::GetLevelThumbnailByIndex(int spriteIndex) const {
+  if (spriteIndex < 0 || spriteIndex >= static_cast<int>(_levelSprites.size())) return nullptr;
+  const FindInImagePicture& picture = _levelSprites[static_cast<size_t>(spriteIndex)];
+  return engine::Texture::Load(picture.thumbnail.empty() ? picture.name : picture.thumbnail);
 }
 
 void FindInImageManager::LoadVictoryInSeconds() {
@@ -268,6 +274,20 @@ void FindInImageManager::ShowLevelSelectorPanel() {
   Play(buttonClip);
   if (AudioManager* audio = AudioManager::Instance()) audio->StopMusic(true);
   ShowSelector(true, 0.5f);
+  if (releaseRoutine_) StopRoutine(releaseRoutine_);
+  releaseRoutine_ = StartRoutine(ReleaseRoundPicture(0.5f));
+}
+
+engine::Routine FindInImageManager::ReleaseRoundPicture(float afterSeconds) {
+  co_await engine::WaitSeconds(afterSeconds);
+  if (isInGame) co_return;
+  // A new choice fades in from nothing, as the selector fades out.
+  if (_mainImage) {
+    _mainImage->SetTexture(nullptr);
+    _mainImage->color.a = 0;
+  }
+  _cluesList.clear();
+  DeleteAllCluesInSideBar();
 }
 
 void FindInImageManager::BackButtonPress() {

@@ -35,6 +35,14 @@ class FindInImageLevelsJsonParser {
                                                   const std::optional<std::vector<std::string>>& texts = {});
 };
 
+// A level picture by resource name. The full picture is loaded while its
+// level is played (GetLevelImageByIndex) and goes when the selector covers
+// the round again; the selector shows the small copy.
+struct FindInImagePicture {
+  std::string name, thumbnail;
+  engine::Vec2 size;  // of the full picture, in its pixels (the level file's units)
+};
+
 struct FindInImageManagerSettings {
   engine::Handle<engine::RectTransform> _topBarTransform;     // the clue bar
   engine::Handle<engine::RectTransform> _containerTransform;  // the picture's container in the scroll view
@@ -44,7 +52,7 @@ struct FindInImageManagerSettings {
   engine::Prefab clueTemplate, objectTemplate, levelSelectorButtonTemplate;
   engine::Handle<engine::CanvasGroup> _LevelSelectorPanel;
   engine::Handle<engine::GameObject> _LevelSelectorContainer, _victoryPanel, _confetti;
-  std::vector<std::shared_ptr<engine::Texture>> _levelSprites;
+  std::vector<FindInImagePicture> _levelSprites;
   engine::AudioClipPtr _correctSound, musicClip, buttonClip;
   std::function<void()> sceneTransition;               // to the main menu
   std::optional<std::vector<std::string>> levelTexts;  // the level files' texts instead of the folder
@@ -79,7 +87,10 @@ class FindInImageManager : public engine::Behaviour, public FindInImageManagerSe
   void SpawnClue(int objectId);
   bool ObjectFound(int id);
   void DeleteAllCluesInSideBar();
+  // The full picture of a level (loaded now if no one holds it), or nullptr.
   std::shared_ptr<engine::Texture> GetLevelImageByIndex(int spriteIndex) const;
+  // What the selector shows for a level.
+  std::shared_ptr<engine::Texture> GetLevelThumbnailByIndex(int spriteIndex) const;
   void LoadVictoryInSeconds();
   // A level has a picture and enough spots to be won.
   bool Playable(int level) const;
@@ -98,8 +109,10 @@ class FindInImageManager : public engine::Behaviour, public FindInImageManagerSe
   void ShowSelector(bool shown, float seconds);
   FindInImageRange Range() const;
   void FitContainer();
+  // Once the selector covers the round: its picture and clues let go of the full picture.
+  engine::Routine ReleaseRoundPicture(float afterSeconds);
 
-  engine::RoutineHandle levelRoutine_, victoryRoutine_;
+  engine::RoutineHandle levelRoutine_, victoryRoutine_, releaseRoutine_;
 };
 
 }  // namespace cloudhop

@@ -38,7 +38,7 @@ constexpr Vec2 kSelectorCell{470, 300};
 
 struct Art : CommonPictures {
   std::shared_ptr<Texture> background, clueFrame, marker;
-  std::vector<std::shared_ptr<Texture>> levels;
+  std::vector<FindInImagePicture> levels;
   engine::AudioClipPtr correct, click, tap, win, cheer;
 };
 
@@ -48,8 +48,14 @@ Art LoadArt(const FindInImageSceneOptions& options) {
   a.background = Texture::Load("bg/hills");
   a.clueFrame = Texture::Load("find_in_image/clue_frame");
   a.marker = Texture::Load("find_in_image/marker");
-  for (const std::string& name : options.pictures.empty() ? FindInImagePictures() : options.pictures)
-    a.levels.push_back(Texture::Load(name));
+  // Names and sizes only (a picture's size is read from its file without decoding it).
+  for (const std::string& name : options.pictures.empty() ? FindInImagePictures() : options.pictures) {
+    const std::shared_ptr<Texture> picture = Texture::Load(name);
+    const std::string small = "thumbs/" + name;
+    a.levels.push_back({.name = name,
+                        .thumbnail = engine::Resources::Find(small, {".png"}) ? small : "",
+                        .size = {static_cast<float>(picture->width()), static_cast<float>(picture->height())}});
+  }
   a.correct = engine::AudioClips::Load("sounds/correct_3");
   a.click = engine::AudioClips::Load("sounds/click");
   a.tap = engine::AudioClips::Load("sounds/pop");

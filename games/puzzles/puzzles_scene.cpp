@@ -1,6 +1,7 @@
 #include "games/puzzles/puzzles_scene.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/render/piece_cut.h"
 #include "platform/render/render.h"
+#include "platform/resources/resources.h"
 #include "platform/tween/engine_tweens.h"
 #include "platform/ui/ui.h"
 #include "platform/world_events/world_raycaster.h"
@@ -141,12 +143,9 @@ Art LoadArt(const PuzzlesSceneOptions& options) {
   a.sky = Texture::Load("bg/sky");
   a.board = Texture::Load("puzzles/board");
   a.trophy = Texture::Load("celebration/trophy");
-  for (const std::string& name : options.pictures.empty() ? PuzzlePictures() : options.pictures) {
-    auto pixels = Texture::LoadPixels(name);
-    if (!pixels) continue;
-    auto shared = std::make_shared<const engine::Pixels>(std::move(*pixels));
-    a.pictures.push_back({shared, Texture::FromPixels(*shared, name)});
-  }
+  // Only their names: a puzzle loads its picture when it is cut.
+  for (const std::string& name : options.pictures.empty() ? PuzzlePictures() : options.pictures)
+    if (engine::Resources::Find(name, {".png"})) a.pictures.push_back({.name = name});
   a.demo = DemoClip();
   a.win = WinClip();
   a.winReset = WinResetClip();
@@ -279,31 +278,43 @@ GameObject* MakeCelebration(GameObject* canvas, const Art& art) {
   return o;
 }
 
+// The first picture small, as the pipeline draws it for the how-to-play
+// (or, without that, the picture itself).
+std::optional<engine::Pixels> DemoPicture(const Art& art) {
+  if (art.pictures.empty()) return std::nullopt;
+  const std::string& name = art.pictures.front().name;
+  if (engine::Resources::Find("thumbs/" + name, {".png"}))
+    if (auto small = Texture::LoadPixels("thumbs/" + name)) return small;
+  return Texture::LoadPixels(name);
+}
+
 // A 2 x 2 cut of the first picture, one piece loose below its slot.
 void MakeDemoPieces(GameObject* demo, const Art& art, PZ_TutorialScript& script) {
-  if (art.pictures.empty()) return;
-  const auto cut = engine::CutPuzzle(*art.pictures.front().pixels, 2,
-                                     engine::JoinEdges(2, {true, false, false, false}, {false, true, false, false}));
+  const std::optional<engine::Pixels> picture = DemoPicture(art);
+  if (!picture) return;
+  const auto cut =
+      engine::CutPuzzle(*picture, 2, engine::JoinEdges(2, {true, false, false, false}, {false, true, false, false}));
   const float toCanvas = kDemoCell / cut.cellWidth;
   for (const engine::Piece& p : cut.pieces) {
     const bool loose = p.x == 1 && p.y == 0;
     const Vec2 home{(static_cast<float>(p.x) - 0.5f) * kDemoCell, (static_cast<float>(p.y) - 0.5f) * kDemoCell};
-    auto place = [&](const std::string& name, const engine::Pixels& pixels, Color tint) {
+    auto place = [&](const std::string& name, std::shared_ptr<Texture> texture, Color tint) {
       GameObject* o =
           Placed(name, demo, kCentre, home,
-                 {static_cast<float>(pixels.width) * toCanvas, static_cast<float>(pixels.height) * toCanvas});
+                 {static_cast<float>(texture->width()) * toCanvas, static_cast<float>(texture->height()) * toCanvas});
       Rt(o).SetPivot(p.cellPivot);
       Rt(o).SetAnchoredPosition(home);
-      Picture(o, Texture::FromPixels(pixels), tint, false);
+      Picture(o, std::move(texture), tint, false);
       return o;
     };
     if (!loose) {
-      place("Placed" + std::to_string(p.y * 2 + p.x), p.picture, Color::White());
+      place("Placed" + std::to_string(p.y * 2 + p.x), Texture::FromPixels(p.picture), Color::White());
       continue;
     }
-    place("Slot", p.silhouette, Color(kInk.r, kInk.g, kInk.b, 0.3f));
-    GameObject* shadow = place("PieceShadow", p.silhouette, Color(kInk.r, kInk.g, kInk.b, 0.3f));
-    GameObject* piece = place("Piece", p.picture, Color::White());
+    const std::shared_ptr<Texture> silhouette = Texture::FromPixels(p.silhouette);  // the slot and the shadow
+    place("Slot", silhouette, Color(kInk.r, kInk.g, kInk.b, 0.3f));
+    GameObject* shadow = place("PieceShadow", silhouette, Color(kInk.r, kInk.g, kInk.b, 0.3f));
+    GameObject* piece = place("Piece", Texture::FromPixels(p.picture), Color::White());
     shadow->transform().SetParent(&piece->transform(), false);
     Rt(shadow).SetAnchors(kCentre, kCentre);
     Rt(shadow).SetAnchoredPosition({8, -10});

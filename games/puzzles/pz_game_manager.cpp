@@ -121,14 +121,28 @@ void PZ_GameManager::InitGame() {
     engine::Log::Error("Puzzles: no picture or no piece manager to cut a puzzle with");
     return;
   }
-  puzzleSprite_ =
-      puzzleSprites_[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(puzzleSprites_.size())))];
+  pieceManager_->ClearPuzzle();  // the last puzzle's pictures go before the next one's load
+  puzzleSprite_ = PickPicture();
+  if (!puzzleSprite_.pixels) {
+    engine::Log::Error("Puzzles: no picture could be read to cut a puzzle with");
+    return;
+  }
   ResizePuzzle();
   pieceManager_->CreatePuzzle();
   placedPieces_ = 0;
   inGameStatus_ = PZ_InGameStatus::Prestart;
   helpOpen_ = false;
   preStart_ = StartRoutine(PreStart());
+}
+
+PZ_Picture PZ_GameManager::PickPicture() {
+  while (!puzzleSprites_.empty()) {
+    const auto i = static_cast<size_t>(engine::Random::Range(0, static_cast<int>(puzzleSprites_.size())));
+    PZ_Picture picture = puzzleSprites_[i].pixels ? puzzleSprites_[i] : PZ_Picture::Load(puzzleSprites_[i].name);
+    if (picture.pixels) return picture;
+    puzzleSprites_.erase(puzzleSprites_.begin() + static_cast<std::ptrdiff_t>(i));  // not tried again
+  }
+  return {};
 }
 
 engine::Routine PZ_GameManager::PreStart() {

@@ -27,7 +27,7 @@
 namespace cloudhop {
 
 struct PZ_GameManagerSettings {
-  std::vector<PZ_Picture> puzzleSprites_;
+  std::vector<PZ_Picture> puzzleSprites_;  // by name: each is loaded when a puzzle is cut from it
   engine::AudioClipPtr piecePickedClip, piecePlacedClip_, celebrationClip, musicLoop;
   engine::Handle<engine::GameObject> Game, Tutorial, LevelSelector;
   engine::Handle<engine::Animation> gameAnimation;  // on Game: "PZ_WinAnimation", "PZ_WinAnimationReset"
@@ -85,8 +85,8 @@ class PZ_GameManager : public engine::Behaviour, public PZ_GameManagerSettings {
   bool isDragging_ = false;
   int draggingIndex_ = -1;
   int puzzlesResolved = 0;
-  PZ_Picture puzzleSprite_;
-  PZ_Layout layout_;  // of the puzzle now built
+  PZ_Picture puzzleSprite_;  // its texture (the guide) while the puzzle lasts; its pixels only for the cut
+  PZ_Layout layout_;         // of the puzzle now built
   static constexpr const char* PP_TUT = "PZTUT";
 
   int LevelCount() const;
@@ -99,6 +99,8 @@ class PZ_GameManager : public engine::Behaviour, public PZ_GameManagerSettings {
 
  private:
   void StartPlaying();
+  // A random picture of puzzleSprites_, loaded; one that cannot be read is dropped from the list.
+  PZ_Picture PickPicture();
   void SetShown(const engine::Handle<engine::GameObject>& object, bool shown);
   void PlayGameAnimation(const char* clip);
   engine::Routine PreStart();

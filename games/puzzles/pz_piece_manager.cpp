@@ -1,6 +1,7 @@
 #include "games/puzzles/pz_piece_manager.h"
 
 #include <cmath>
+#include <optional>
 
 #include "games/puzzles/pz_game_manager.h"
 #include "platform/core/log.h"
@@ -39,9 +40,9 @@ engine::EdgeShape Shape(PZ_Mask m) {
   }
 }
 
-engine::SpriteRenderer* AddSprite(GameObject* o, const engine::Pixels& pixels, const engine::Piece& cut,
+engine::SpriteRenderer* AddSprite(GameObject* o, std::shared_ptr<engine::Texture> texture, const engine::Piece& cut,
                                   float pixelsPerUnit) {
-  auto* sprite = o->AddComponent<engine::SpriteRenderer>(engine::Texture::FromPixels(pixels, o->name()));
+  auto* sprite = o->AddComponent<engine::SpriteRenderer>(std::move(texture));
   sprite->pixelsPerUnit = pixelsPerUnit;
   sprite->pivot = cut.cellPivot;
   return sprite;
@@ -55,6 +56,17 @@ void ClearChildren(const Handle<GameObject>& container) {
 }
 
 }  // namespace
+
+// ---- the picture ----
+
+PZ_Picture PZ_Picture::Load(const std::string& name) {
+  PZ_Picture p{.name = name};
+  std::optional<engine::Pixels> pixels = engine::Texture::LoadPixels(name);
+  if (!pixels) return p;
+  p.pixels = std::make_shared<const engine::Pixels>(std::move(*pixels));
+  p.texture = engine::Texture::FromPixels(*p.pixels, name);
+  return p;
+}
 
 // ---- a piece under the finger ----
 
@@ -183,6 +195,8 @@ void PZ_PieceManager::BuildPieces() {
   for (const PZ_EdgeMasks& m : edges.masks)
     shapes.push_back({.left = Shape(m.left), .right = Shape(m.right), .top = Shape(m.top), .bottom = Shape(m.bottom)});
   const engine::PuzzleCut cut = engine::CutPuzzle(*manager->puzzleSprite_.pixels, cols, shapes, look);
+  // Nothing reads the picture's pixels again: the pieces hold their own.
+  manager->puzzleSprite_.pixels.reset();
   if (cut.pieces.empty()) {
     engine::Log::Error("Puzzles: the picture could not be cut");
     return;
@@ -197,7 +211,9 @@ void PZ_PieceManager::AddPiece(const engine::Piece& cut, float pixelsPerUnit) {
 
   GameObject* outlineObject = engine::CreateObject("Outline_" + std::to_string(index + 1), modelContainer.get());
   outlineObject->transform().SetLocalPosition({home.x, home.y, startingZOrder_});
-  auto* outlineSprite = AddSprite(outlineObject, cut.silhouette, cut, pixelsPerUnit);
+  // The outline and the shadow are the same silhouette, drawn in two tints.
+  std::shared_ptr<engine::Texture> silhouette = engine::Texture::FromPixels(cut.silhouette, "Silhouette");
+  auto* outlineSprite = AddSprite(outlineObject, silhouette, cut, pixelsPerUnit);
   outlineSprite->color = outlineColor;
   outlineSprite->sortingOrder = kOutlineOrder;
   outlineSprite->raycastTarget = false;
@@ -210,10 +226,10 @@ void PZ_PieceManager::AddPiece(const engine::Piece& cut, float pixelsPerUnit) {
   o->transform().SetLocalPosition({home.x, home.y, startingZOrder_});
   GameObject* shadow = engine::CreateObject("Shadow", o);
   shadow->transform().SetLocalPosition({shadowOffset.x, shadowOffset.y, 0.05f});
-  auto* shadowSprite = AddSprite(shadow, cut.silhouette, cut, pixelsPerUnit);
+  auto* shadowSprite = AddSprite(shadow, silhouette, cut, pixelsPerUnit);
   shadowSprite->color = shadowColor;
   shadowSprite->raycastTarget = false;
-  auto* sprite = AddSprite(o, cut.picture, cut, pixelsPerUnit);
+  auto* sprite = AddSprite(o, engine::Texture::FromPixels(cut.picture, o->name()), cut, pixelsPerUnit);
   sprite->alphaHitTestMinimumThreshold = hitAlpha;
 
   auto* piece = o->AddComponent<PZ_Piece>();

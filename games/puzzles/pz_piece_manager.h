@@ -12,6 +12,7 @@
 // cell per local unit; originalPosition_G, startPosition_G and
 // correctPosition_G are world positions.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "games/puzzles/pz_rules.h"
@@ -25,10 +26,16 @@ namespace cloudhop {
 
 class PZ_GameManager;
 
-// One picture to cut: its pixels for the cut and its texture for the guide.
+// One picture to cut, by resource name. Its pixels and its texture (the
+// guide) are loaded only for the puzzle being built (Load); the pixels go
+// once the pieces are cut, the texture with the puzzle.
 struct PZ_Picture {
+  std::string name;
   std::shared_ptr<const engine::Pixels> pixels;
   std::shared_ptr<engine::Texture> texture;
+
+  // The picture with its pixels and texture; empty ones when it cannot be read.
+  static PZ_Picture Load(const std::string& name);
 };
 
 class PZ_Piece : public engine::Behaviour,

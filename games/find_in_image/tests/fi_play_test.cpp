@@ -107,8 +107,8 @@ TEST_F(FindInImageScene, EveryLevelFileMatchesItsPicture) {
   for (size_t i = 0; i < manager->findInImageLevels.size(); ++i) {
     const auto& spots = manager->findInImageLevels[i].levelClues;
     EXPECT_GE(spots.size(), 12u) << "level " << i;
-    const auto& picture = manager->_levelSprites[i];
-    ASSERT_TRUE(picture) << "level " << i;
+    const std::shared_ptr<engine::Texture> picture = manager->GetLevelImageByIndex(static_cast<int>(i));
+    ASSERT_TRUE(picture && !picture->isPlaceholder()) << "level " << i;
     for (Vec2 s : spots) {
       EXPECT_TRUE(s.x >= 0 && s.x <= static_cast<float>(picture->width())) << "level " << i;
       EXPECT_TRUE(s.y >= 0 && s.y <= static_cast<float>(picture->height())) << "level " << i;

@@ -2,7 +2,8 @@
 //   find_in_image_shot OUT.png [MODE] [WIDTHxHEIGHT] [SEED] [LEVEL]
 // MODE: selector (the pictures to choose from), pan (half way through the
 // opening pan), play (three things found, a clue sliding in), tutorial (the
-// first visit's hand), victory.
+// first visit's hand), victory, back (three things found, then the back key:
+// the selector again).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -80,6 +81,10 @@ int main(int argc, char** argv) {
   } else if (mode == "victory") {
     Find(shot, *m, 10);
     shot.Seconds(2.2f);
+  } else if (mode == "back") {
+    Find(shot, *m, 3);
+    m->BackButtonPress();
+    shot.Seconds(1);
   }
   return shot.Save(argv[1]) ? 0 : 1;
 }
