@@ -117,6 +117,41 @@ TEST_F(FindInImageScene, EveryLevelFileMatchesItsPicture) {
   EXPECT_EQ(manager->selectorButtons.size(), manager->_levelSprites.size()) << "every level can be chosen";
 }
 
+// Live textures of full level pictures (thumbnails are under "thumbs/").
+int FullPicturesLive() {
+  int n = 0;
+  for (const engine::Texture::Residency& t : engine::Texture::Resident()) n += t.name.starts_with("FindInImage/");
+  return n;
+}
+
+TEST_F(FindInImageScene, TheSelectorShowsThumbnailsAndALevelHoldsItsFullPictureOnlyWhilePlayed) {
+  Open();
+  ASSERT_EQ(manager->selectorButtons.size(), manager->_levelSprites.size());
+  for (const auto& button : manager->selectorButtons) {
+    const std::shared_ptr<engine::Texture> shown = button->bgImage->texture;
+    ASSERT_TRUE(shown) << "level " << button->index();
+    EXPECT_EQ(shown->name(), "thumbs/" + manager->_levelSprites[static_cast<size_t>(button->index())].name);
+    EXPECT_FALSE(shown->isPlaceholder());
+  }
+  EXPECT_EQ(FullPicturesLive(), 0) << "the selector draws no full picture";
+  for (int level : {1, 0}) {
+    SCOPED_TRACE(level);
+    Choose(level);
+    ASSERT_TRUE(Until([&] { return Playing(); }, 4));
+    EXPECT_EQ(FullPicturesLive(), 1) << "only the level played";
+    const engine::Texture* picture = manager->_mainImage->texture.get();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->name(), manager->_levelSprites[static_cast<size_t>(level)].name);
+    ASSERT_FALSE(manager->_cluesList.empty());
+    for (const auto& clue : manager->_cluesList) EXPECT_EQ(clue->_image->texture.get(), picture) << "clues cut it";
+    ASSERT_TRUE(FindFirstClue());
+    manager->BackButtonPress();
+    Seconds(0.7f);  // the selector has faded in over the round
+    EXPECT_FALSE(manager->isInGame);
+    EXPECT_EQ(FullPicturesLive(), 0) << "left, the level lets its picture go";
+  }
+}
+
 TEST_F(FindInImageScene, ABotTappingEveryShownCluesThingWinsTwoPictures) {
   Open();
   const std::vector<size_t> fourThenDown = {4, 4, 4, 4, 4, 4, 4, 3, 2, 1, 0};

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "games/puzzles/puzzles_scene.h"
@@ -15,6 +16,8 @@
 #include "platform/input/testing.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/camera.h"
+#include "platform/render/texture.h"
+#include "platform/ui/ui.h"
 #include "services/minigame/testing.h"
 
 namespace cloudhop::testing {
@@ -89,10 +92,24 @@ struct PuzzlesScene : ::testing::Test, MinigameWorld {
   }
 };
 
+// Live textures of these names.
+int LiveTextures(std::initializer_list<std::string_view> names) {
+  int n = 0;
+  for (const engine::Texture::Residency& t : engine::Texture::Resident())
+    n += static_cast<int>(std::count(names.begin(), names.end(), t.name));
+  return n;
+}
+const std::initializer_list<std::string_view> kPictures = {"puzzles/farm", "puzzles/space"};
+
 TEST_F(PuzzlesScene, TheFirstVisitShowsHowToPlayAndItsButtonStartsThePuzzle) {
   Open(0, /*tutorialSeen=*/false);
   EXPECT_TRUE(Shown("Canvas/Tutorial"));
   EXPECT_TRUE(Pieces().pieceList_.empty()) << "no puzzle under the first-time tutorial";
+  GameObject* demo = e.Find("HowToPlay/Piece");
+  ASSERT_NE(demo, nullptr);
+  EXPECT_LT(demo->GetComponent<engine::Image>()->texture->width(), 1024 / 2)
+      << "the how-to-play is cut from the picture's 512-pixel thumbnail, not the 1024-pixel picture";
+  EXPECT_EQ(LiveTextures(kPictures), 0) << "no puzzle picture is loaded before a puzzle is cut";
   Seconds(0.6f);
   ASSERT_TRUE(TapObject("OkButton"));
   EXPECT_FALSE(Shown("Canvas/Tutorial"));
@@ -122,6 +139,25 @@ TEST_F(PuzzlesScene, TheBotSolvesTwoThreeByThreePuzzlesAndSeesTheSmallThenTheBig
   ASSERT_TRUE(WaitForPlay()) << "and a third puzzle after it";
   EXPECT_TRUE(Until([&] { return !Shown("Celebration"); }, 2));
   EXPECT_EQ(menuLoads, 0);
+}
+
+TEST_F(PuzzlesScene, EachPuzzleHoldsOnlyItsOwnPictureAndLetsItsPixelsGoAfterTheCut) {
+  Open(0);
+  for (int puzzle = 1; puzzle <= 2; ++puzzle) {
+    SCOPED_TRACE(puzzle);
+    ASSERT_TRUE(WaitForPlay());
+    EXPECT_EQ(LiveTextures(kPictures), 1) << "the guide of this puzzle, and no other picture";
+    ASSERT_TRUE(manager->puzzleSprite_.texture);
+    EXPECT_EQ(Pieces().modelRenderer->texture, manager->puzzleSprite_.texture);
+    EXPECT_FALSE(manager->puzzleSprite_.pixels) << "nothing reads the picture's pixels after the cut";
+    EXPECT_EQ(LiveTextures({"Silhouette"}), 9) << "one silhouette a piece";
+    for (size_t i = 0; i < Pieces().pieceOutlineRenderers.size(); ++i) {
+      const auto& outline = Pieces().pieceOutlineRenderers[i];
+      const auto* piece = Pieces().pieceRenderers[i]->gameObject().GetComponent<PZ_Piece>();
+      EXPECT_EQ(outline->texture, piece->materialShadow_->texture) << "the outline and the shadow share it";
+    }
+    ASSERT_TRUE(SolveByDragging());
+  }
 }
 
 TEST_F(PuzzlesScene, TheBotSolvesASixBySixPuzzle) {
