@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <optional>
 
 #include "platform/anim/particle_system.h"
 #include "platform/core/log.h"
@@ -99,7 +100,7 @@ void PaintMiniGameScript::LoadLevel(int index) {
   platillaPointer = index;
   painting = true;
   pageOpen_ = true;
-  if (plantillaImg) plantillaImg->SetTexture(spriteList[static_cast<size_t>(index)]);
+  if (plantillaImg) plantillaImg->SetTexture(engine::Texture::Load(spriteList[static_cast<size_t>(index)]));
   if (AudioManager* audio = AudioManager::Instance()) audio->PlayMusic(musicloop, 1);
   const int side = RTexture ? RTexture->width() : paint::kPictureSide;
   engine::Log::Info("LoadLevel texture size = " + std::to_string(side) + "*" +
@@ -220,6 +221,9 @@ engine::Routine PaintMiniGameScript::GoBackToPaintSelect() {
   engine::Log::Info("Faded");
   StoreOpenPicture();
   pageOpen_ = false;
+  // The page is kept: its full-size pictures go until it is opened again.
+  tex = {};
+  if (plantillaImg) plantillaImg->SetTexture(nullptr);
   engine::Log::Info("Ending");
   goingLevelSelector = false;
   minigame::ShowInterstitial();
@@ -385,8 +389,8 @@ engine::Routine Paint_LoadPaintedSprite::PutSpriteInComponent(bool fromStart) {
       transform().SetLocalScale(engine::Vec3(1, 1, 1) * game->colorTextureScaleMultiplier);
   }
   if (image) {
-    const engine::Pixels picture = paint::Resize(paint::LoadPicture(imageIndex), kThumbnailSide, kThumbnailSide);
-    image->SetTexture(engine::Texture::FromPixels(picture, "paint/thumbnail"));
+    const std::optional<engine::Pixels> small = paint::LoadThumbnail(imageIndex);
+    image->SetTexture(small ? engine::Texture::FromPixels(*small, "paint/thumbnail") : engine::Texture::White());
   }
   loaded = true;
   const float end = engine::Time::time();

@@ -33,11 +33,11 @@ struct PaintMiniGameScriptSettings {
   std::shared_ptr<engine::RenderTarget> RTexture;         // the painting the brush camera draws into
   engine::Handle<engine::GameObject> target;              // the drawing surface, parent of the brushes ("PaintTarget")
   engine::Handle<engine::Image> paintableSpriteRenderer;  // shows the painting ("CarChasis")
-  std::vector<std::shared_ptr<engine::Texture>> spriteList;  // the outlines, in gallery order
-  engine::Handle<engine::Image> plantillaImg;                // the outline over the painting
-  std::vector<engine::Prefab> instTrails;                    // the six brush templates
-  std::vector<engine::Color> coloresSelector;                // the palette, in button order
-  uint32_t Drawing_Layers = 0;                               // layers a touch paints on
+  std::vector<std::string> spriteList;                    // the outlines by picture name, in gallery order
+  engine::Handle<engine::Image> plantillaImg;             // the outline over the painting, while its page is open
+  std::vector<engine::Prefab> instTrails;                 // the six brush templates
+  std::vector<engine::Color> coloresSelector;             // the palette, in button order
+  uint32_t Drawing_Layers = 0;                            // layers a touch paints on
   engine::Handle<engine::GameObject> paintSelector, lienzo, gameCanvas, introCanvas;
   engine::Handle<engine::CanvasGroup> fadeCanvasGroup;
   engine::Handle<engine::ScrollRect> museoScrollRect;
@@ -149,9 +149,8 @@ class BotonColorScript : public engine::Behaviour, public engine::IPointerClickH
   void Start() override;
 };
 
-inline constexpr int kThumbnailSide = 256;
-
-// A gallery thumbnail: shows the kept picture of page imageIndex.
+// A gallery thumbnail: shows the kept picture of page imageIndex, small
+// (paint::LoadThumbnail), or white while it holds none.
 class Paint_LoadPaintedSprite : public engine::Behaviour {
  public:
   engine::Handle<engine::Image> image;

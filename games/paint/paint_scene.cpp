@@ -55,7 +55,8 @@ const float kBrushSizes[] = {0.06f, 0.1f, 0.17f};
 
 struct Art : CommonPictures {
   std::shared_ptr<Texture> sky, blob, sizes, erase, gallery, brushMenu;
-  std::vector<std::shared_ptr<Texture>> pages, brushIcons;
+  std::vector<std::shared_ptr<Texture>> pageThumbnails, brushIcons;
+  std::vector<std::string> pages;  // the outlines at full size, loaded while their page is open
   engine::AudioClipPtr click, pop, spray, eraser, music;
 };
 
@@ -68,7 +69,10 @@ Art LoadArt(const MinigameRow& row) {
   a.erase = Texture::Load("paint/icon_erase");
   a.gallery = Texture::Load("paint/icon_gallery");
   a.brushMenu = Texture::Load("paint/icon_brush");
-  for (const char* page : kPages) a.pages.push_back(Texture::Load(std::string("paint/pages/") + page));
+  for (const char* page : kPages) {
+    a.pages.push_back(std::string("paint/pages/") + page);
+    a.pageThumbnails.push_back(Texture::Load("thumbs/" + a.pages.back()));
+  }
   for (const char* icon : kBrushIcons) a.brushIcons.push_back(Texture::Load(icon));
   a.click = engine::AudioClips::Load("sounds/click");
   a.pop = engine::AudioClips::Load("sounds/pop");
@@ -255,7 +259,7 @@ Gallery MakeGallery(GameObject* canvas, const Art& art, Manager manager) {
     auto* thumb = picture->AddComponent<Paint_LoadPaintedSprite>();
     thumb->image = image;
     thumb->imageIndex = i;
-    Picture(Stretched("Outline", picture), art.pages[static_cast<size_t>(i)]);
+    Picture(Stretched("Outline", picture), art.pageThumbnails[static_cast<size_t>(i)]);
     image->raycastTarget = true;
     auto* button = page->AddComponent<engine::Button>();
     button->onClick.Add([manager, i] {

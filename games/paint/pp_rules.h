@@ -4,6 +4,7 @@
 // when a stroke starts, moves and ends, when the strokes are baked into the
 // picture, how each brush takes the colour, and when each thumbnail loads.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,13 +33,32 @@ std::string EncodePicture(const engine::Pixels& picture, int quality = kJpegQual
 engine::Pixels DecodePicture(std::string_view stored);
 // Whether the text holds a picture (not the white fallback).
 bool HoldsPicture(std::string_view stored);
-// Nearest-neighbour resize, for thumbnails and pictures of another size.
+// Nearest-neighbour resize, for kept pictures of another size.
 engine::Pixels Resize(const engine::Pixels& picture, int width, int height);
 
 // Page `index` as kept in the preferences; storing commits at once, so a
-// crash leaves the old picture or the new one.
+// crash leaves the old picture or the new one. Its thumbnail is kept beside
+// it in the same commit.
 engine::Pixels LoadPicture(int index);
 void StorePicture(int index, const engine::Pixels& picture);
+
+// ---- thumbnails ----
+// The gallery shows a small copy of each page, kept under ThumbnailKey as
+// "<fingerprint of the page's text>:<Base64 of its JPEG>". The page stays
+// the truth: a thumbnail that is missing, does not decode, has another size
+// or was made from another version of the page is made again from the page
+// (and kept), and a thumbnail never changes its page.
+
+inline constexpr int kThumbnailSide = 464;  // a 428-unit gallery page on a 1536 x 2048 screen
+
+std::string ThumbnailKey(int index);
+// A short text that changes whenever the page's kept text changes.
+std::string Fingerprint(std::string_view stored);
+// The picture averaged down to kThumbnailSide on each side.
+engine::Pixels MakeThumbnail(const engine::Pixels& picture);
+// The thumbnail of page `index`, made again (and kept) when it does not fit
+// the page; nullopt for a page that holds no picture (white).
+std::optional<engine::Pixels> LoadThumbnail(int index);
 
 // ---- strokes and bakes ----
 

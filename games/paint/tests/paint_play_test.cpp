@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
+#include <string_view>
 
 #include "games/paint/pp_rules.h"
 #include "games/paint/tests/paint_world.h"
@@ -70,6 +72,47 @@ TEST(PaintRestart, ABotPaintsThreePagesAndFindsThemInTheGalleryAfterARestart) {
     EXPECT_GT(CountNear(run.game->tex, 512, kBlue), 700);
   }
   std::filesystem::remove_all(dir);
+}
+
+// Live textures whose name starts with `prefix`.
+int LiveTextures(std::string_view prefix) {
+  int n = 0;
+  for (const engine::Texture::Residency& t : engine::Texture::Resident()) n += t.name.starts_with(prefix);
+  return n;
+}
+
+TEST_F(PaintScene, TheGalleryShowsEveryPageSmallAndAPageHoldsItsFullOutlineOnlyWhileOpen) {
+  Open();
+  Seconds(7.5f);  // every thumbnail has loaded
+  std::set<std::string> outlines;
+  for (int i = 0; i < 16; ++i) {
+    SCOPED_TRACE(i);
+    engine::GameObject* outline = e.Find("Page" + std::to_string(i) + "/Painting/Outline");
+    ASSERT_NE(outline, nullptr);
+    const std::shared_ptr<engine::Texture>& shown = outline->GetComponent<engine::Image>()->texture;
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->name().starts_with("thumbs/paint/pages/")) << shown->name();
+    EXPECT_FALSE(shown->isPlaceholder());
+    outlines.insert(shown->name());
+    EXPECT_EQ(game->spriteList[static_cast<size_t>(i)], shown->name().substr(std::string("thumbs/").size()))
+        << "the gallery shows the page it opens";
+  }
+  EXPECT_EQ(outlines.size(), 16u) << "every page, each once";
+  EXPECT_EQ(LiveTextures("paint/pages/"), 0) << "no full-size outline in the gallery";
+  for (int page : {3, 0}) {  // pages in view as the gallery comes back
+    SCOPED_TRACE(page);
+    ASSERT_TRUE(OpenPage(page));
+    EXPECT_EQ(LiveTextures("paint/pages/"), 1);
+    EXPECT_EQ(game->plantillaImg->texture->name(), game->spriteList[static_cast<size_t>(page)]);
+    StrokeAcross();
+    ASSERT_TRUE(BackToGallery());
+    EXPECT_EQ(LiveTextures("paint/pages/"), 0) << "back in the gallery, the page's outline goes";
+    EXPECT_TRUE(game->tex.empty()) << "and its painting, kept in the preferences";
+    const auto* thumb = e.Find("Page" + std::to_string(page) + "/Painting")->GetComponent<Paint_LoadPaintedSprite>();
+    const engine::Pixels shown = thumb->image->texture->ReadPixels();
+    EXPECT_EQ(shown.width, paint::kThumbnailSide);
+    EXPECT_GT(CountNear(shown, shown.height / 2, kRed), shown.width / 2) << "its thumbnail shows the new paint";
+  }
 }
 
 TEST_F(PaintScene, AColourChangeBakesAtOnceAndAQuickReleaseDoesNot) {

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -103,9 +105,106 @@ TEST(PaintStoredPicture, StoringCommitsToTheFile) {
     auto reader = engine::PrefsStore::Open(file);
     EXPECT_TRUE(Near(DecodePicture(reader->GetString(PictureKey(3))).At(10, 10), 0x7CCB5B));
     EXPECT_FALSE(reader->HasKey(PictureKey(2)));
+    EXPECT_TRUE(reader->HasKey(ThumbnailKey(3))) << "the thumbnail is committed with its page";
     engine::Prefs::Use(nullptr);
   }
   std::filesystem::remove_all(dir);
+}
+
+// Each test of the thumbnails on a store of its own.
+struct PaintThumbnail : ::testing::Test {
+  std::unique_ptr<engine::PrefsStore> store = engine::PrefsStore::InMemory();
+  engine::LogCapture log;
+  void SetUp() override {
+    engine::Log::SetEcho(false);
+    engine::Prefs::Use(store.get());
+  }
+  void TearDown() override { engine::Prefs::Use(nullptr); }
+  int Remade() const {
+    int n = 0;
+    for (const engine::LogLine& line : log.lines()) n += line.text.find("is made again") != std::string::npos;
+    return n;
+  }
+};
+
+// The left half coral, the right half blue.
+engine::Pixels TwoHalves() {
+  engine::Pixels p = Filled(kPictureSide, 0x3D8BFF);
+  for (int y = 0; y < kPictureSide; ++y)
+    for (int x = 0; x < kPictureSide / 2; ++x) {
+      uint8_t* px = &p.rgba[(size_t(y) * kPictureSide + size_t(x)) * 4];
+      px[0] = 0xFF, px[1] = 0x6B, px[2] = 0x6B;
+    }
+  return p;
+}
+
+TEST_F(PaintThumbnail, StoringAPageKeepsItsThumbnailAndTheGalleryReadsItAsKept) {
+  StorePicture(5, TwoHalves());
+  const std::string kept = engine::Prefs::GetString(ThumbnailKey(5));
+  ASSERT_FALSE(kept.empty());
+  for (int visit = 0; visit < 2; ++visit) {
+    SCOPED_TRACE(visit);
+    const std::optional<engine::Pixels> thumb = LoadThumbnail(5);
+    ASSERT_TRUE(thumb);
+    ASSERT_EQ(thumb->width, kThumbnailSide);
+    ASSERT_EQ(thumb->height, kThumbnailSide);
+    EXPECT_TRUE(Near(thumb->At(kThumbnailSide / 4, kThumbnailSide / 2), 0xFF6B6B));
+    EXPECT_TRUE(Near(thumb->At(3 * kThumbnailSide / 4, kThumbnailSide / 2), 0x3D8BFF));
+  }
+  EXPECT_EQ(engine::Prefs::GetString(ThumbnailKey(5)), kept) << "read, never written again";
+  EXPECT_EQ(Remade(), 0);
+}
+
+TEST_F(PaintThumbnail, AMissingOrBrokenThumbnailIsMadeAgainFromThePageWhichStaysAsItWas) {
+  StorePicture(1, Filled(kPictureSide, 0xFFD23F));
+  const std::string otherPage = engine::Prefs::GetString(ThumbnailKey(1));  // of another picture on page 1
+  const std::string small = EncodePicture(Filled(256, 0x7CCB5B));
+  struct Case {
+    const char* what;
+    std::optional<std::string> thumbnail;  // nullopt: none kept (a page saved before thumbnails)
+  } cases[] = {
+      {"missing", std::nullopt},
+      {"empty", ""},
+      {"not Base64", "@@not*base64@@"},
+      {"no fingerprint", small},
+      {"made from another version of the page", otherPage},
+      {"of another size", ":" + small},
+      {"a cut-off JPEG", otherPage.substr(0, otherPage.size() / 2)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    log.Clear();
+    StorePicture(2, Filled(kPictureSide, 0x7CCB5B));
+    const std::string page = engine::Prefs::GetString(PictureKey(2));
+    if (c.thumbnail)
+      engine::Prefs::SetString(ThumbnailKey(2),
+                               std::string(c.thumbnail->starts_with(":") ? Fingerprint(page) : "") + *c.thumbnail);
+    else
+      engine::Prefs::DeleteKey(ThumbnailKey(2));
+    const std::optional<engine::Pixels> thumb = LoadThumbnail(2);
+    ASSERT_TRUE(thumb);
+    EXPECT_EQ(thumb->width, kThumbnailSide);
+    EXPECT_TRUE(Near(thumb->At(kThumbnailSide / 2, kThumbnailSide / 2), 0x7CCB5B)) << "the page's own colour";
+    EXPECT_EQ(Remade(), 1);
+    EXPECT_EQ(engine::Prefs::GetString(PictureKey(2)), page) << "the page is never touched";
+    ASSERT_TRUE(LoadThumbnail(2));
+    EXPECT_EQ(Remade(), 1) << "made once, then kept";
+  }
+}
+
+TEST_F(PaintThumbnail, APageThatHoldsNoPictureHasNone) {
+  StorePicture(4, Filled(kPictureSide, 0x9B6BFF));
+  const std::string thumbnail = engine::Prefs::GetString(ThumbnailKey(4));
+  const struct {
+    const char* what;
+    std::string page;
+  } cases[] = {{"never painted", ""}, {"not Base64", "@@not*base64@@"}, {"a cut-off JPEG", "/9j/4AAQ"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::Prefs::SetString(PictureKey(4), c.page);
+    engine::Prefs::SetString(ThumbnailKey(4), thumbnail);  // left from an older picture
+    EXPECT_FALSE(LoadThumbnail(4)) << "a thumbnail alone shows nothing: the gallery shows white";
+  }
 }
 
 TEST(PaintStrokes, AStrokeStartsOnPaintFollowsTheFingerAndEndsOnRelease) {
