@@ -12,15 +12,18 @@
 # and every other library. A view is a scene name, or one of the menu's panels
 # opened by touch: RatePrompt (the menu of a first start), Settings,
 # ParentalGate, ParentsArea. The menu itself is measured with its rating
-# prompt closed. Games with more than one view have them by touch too:
-# PuzzlesPlay (the first puzzle, past the how-to-play), FindInImagePlay (the
-# first level) and FindInImageBack (back at the selector from it), PaintPage
-# (the first page open) and PaintBack (back in the gallery from it).
+# prompt closed. The view Floor is no scene: a bare window drawn with SDL's
+# OpenGL renderer (app/tools/window_floor.cpp), what any game pays here before
+# its own pictures and code. Games with more than one view have them by touch
+# too: PuzzlesPlay (the first puzzle, past the how-to-play), FindInImagePlay
+# (the first level) and FindInImageBack (back at the selector from it),
+# PaintPage (the first page open) and PaintBack (back in the gallery from it).
 # Needs a built game (tools/dev play builds one into build/) and the Debian
 # package xvfb (tools/install-deps.sh installs it).
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 GAME="${CLOUDHOP_GAME:-$ROOT/build/app/cloudhop}"
+FLOOR="$(dirname "$GAME")/cloudhop_window_floor"
 MEMORY=0
 if [[ "${1:-}" == "--memory" ]]; then
   MEMORY=1
@@ -33,7 +36,7 @@ GAMES=(PlaneOperations PaintGame PairsOfCards Puzzles WoodenBlocks RacingCars La
   CambioCarril AirHockey Match3 Piano CutTheFruits)
 if ((!${#SCENES[@]})); then
   if ((MEMORY)); then
-    SCENES=(UiGallery SplashPimola MainMenu_Cloudhop RatePrompt Settings ParentalGate ParentsArea "${GAMES[@]}")
+    SCENES=(Floor UiGallery SplashPimola MainMenu_Cloudhop RatePrompt Settings ParentalGate ParentsArea "${GAMES[@]}")
   else
     SCENES=(MainMenu_Cloudhop UiGallery)
   fi
@@ -100,6 +103,11 @@ start_view() {
     FindInImagePlay | FindInImageBack) scene=FindInImage ;;
     PaintPage | PaintBack) scene=PaintGame ;;
   esac
+  if [[ "$view" == Floor ]]; then
+    DISPLAY="$DISPLAY_NUMBER" "$FLOOR" >"$WORK/$view.log" 2>&1 &
+    echo $!
+    return
+  fi
   [[ -f "$WORK/$view.input" ]] && args=(--input "$WORK/$view.input")
   DISPLAY="$DISPLAY_NUMBER" "$GAME" --scene "$scene" --size 1080x1920 --mute --data-dir "$WORK/data-$view" \
     "${args[@]}" >"$WORK/$view.log" 2>&1 &
