@@ -89,8 +89,9 @@ class Renderer : public EngineSystem {
   // a change of texture pixels, background or size, or of the order of what
   // stayed). In each region, commands that show nothing there (fully
   // transparent, or outside it or their clip) are dropped, and so is
-  // everything under the topmost opaque picture covering it; opaque
-  // pictures are drawn without blending.
+  // everything under the topmost opaque picture covering it (one picture,
+  // or pictures tiled edge to edge with no gap); opaque pictures are drawn
+  // without blending.
   void Submit(DrawCommand command);
   // Draws the next frame even if nothing changed (the window was uncovered, a benchmark).
   void RedrawNextFrame() { redraw_ = true; }
@@ -136,7 +137,7 @@ class Renderer : public EngineSystem {
   // from the last drawn frame; empty: nothing changed.
   std::vector<SDL_Rect> Damage(Color background);
   bool EnsureFrameTexture(int w, int h);
-  // Draws the regions of the frame again (`commands` of shapes_); returns the draw calls.
+  // Draws the regions of the frame again (shapes_ are the commands'); returns the draw calls.
   int DrawFrame(const std::vector<DrawCommand>& commands, Color background, const std::vector<SDL_Rect>& regions);
   void Present();
   // Draws into the current target, only inside `region`, from `topCover` (see TopCover)
