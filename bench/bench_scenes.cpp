@@ -104,6 +104,11 @@ void RunScene(benchmark::State& state, const SceneSetup& setup, bool whole) {
   engine::Log::SetEcho(true);
 }
 
+// Lane change: its tiled road scrolls over the whole screen every frame.
+const SceneSetup kLaneChange{"CambioCarril", [] { engine::Prefs::SetInt("PP_CambioTut", 1); }, {}};
+// Match objects: three belts of objects slide across the screen.
+const SceneSetup kMatchObjects{"Match", [] { engine::Prefs::SetInt("Match_Tutorial_Shown", 1); }, {}};
+
 const SceneSetup kMenu{"MainMenu_Cloudhop", {}, {}};
 // The plane game: its sky, clouds and balloons move every frame.
 const SceneSetup kPlaneGame{"PlaneOperations", {}, {}};
@@ -118,6 +123,8 @@ void BM_Pairs14CardsFrame(benchmark::State& s) { RunScene(s, Pairs(), false); }
 void BM_Pairs14CardsWholeFrame(benchmark::State& s) { RunScene(s, Pairs(), true); }
 void BM_PlaneGameFrame(benchmark::State& s) { RunScene(s, kPlaneGame, false); }
 void BM_PlaneGameWholeFrame(benchmark::State& s) { RunScene(s, kPlaneGame, true); }
+void BM_LaneChangeFrame(benchmark::State& s) { RunScene(s, kLaneChange, false); }
+void BM_MatchObjectsFrame(benchmark::State& s) { RunScene(s, kMatchObjects, false); }
 
 #define SCENE_BENCH(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->Iterations(600)
 SCENE_BENCH(BM_MenuFrame);
@@ -130,6 +137,8 @@ SCENE_BENCH(BM_Pairs14CardsFrame);
 SCENE_BENCH(BM_Pairs14CardsWholeFrame);
 SCENE_BENCH(BM_PlaneGameFrame);
 SCENE_BENCH(BM_PlaneGameWholeFrame);
+SCENE_BENCH(BM_LaneChangeFrame);
+SCENE_BENCH(BM_MatchObjectsFrame);
 
 }  // namespace
 

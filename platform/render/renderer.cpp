@@ -13,7 +13,6 @@
 #include <cstring>
 #include <string_view>
 #include <tuple>
-#include <unordered_map>
 #include <utility>
 
 #include "platform/core/log.h"
@@ -46,11 +45,6 @@ uint8_t Channel(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) 
 
 SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
 
-bool SameClip(const std::optional<SDL_Rect>& a, const std::optional<SDL_Rect>& b) {
-  if (a.has_value() != b.has_value()) return false;
-  return !a || (a->x == b->x && a->y == b->y && a->w == b->w && a->h == b->h);
-}
-
 Texture::Source SourceOf(const std::shared_ptr<Texture>& texture) {
   return (texture ? texture : Texture::White())->source();
 }
@@ -73,138 +67,27 @@ void PlaceOnAtlas(const std::vector<DrawCommand>& commands) {
   }
 }
 
-bool FullAlpha(Color c) { return Channel(c.a) == 255; }
-
-// Nothing see-through: an opaque picture (or plain colour) at full alpha.
-bool Opaque(const DrawCommand& c) {
-  if (c.mask || (c.texture && !c.texture->opaque())) return false;
-  return std::all_of(c.vertices.begin(), c.vertices.end(), [](const Vertex& v) { return FullAlpha(v.color); });
+// Sorts by key, equal keys in submission order: what sorts is keys and
+// positions, not the commands (already sorted, as most frames are, costs one pass).
+void SortByKey(std::vector<DrawCommand>& commands, std::vector<std::pair<int64_t, uint32_t>>& order,
+               std::vector<DrawCommand>& scratch) {
+  auto byKey = [](const DrawCommand& a, const DrawCommand& b) { return a.sortKey < b.sortKey; };
+  if (std::is_sorted(commands.begin(), commands.end(), byKey)) return;
+  order.clear();
+  for (size_t i = 0; i < commands.size(); ++i) order.emplace_back(commands[i].sortKey, uint32_t(i));
+  std::sort(order.begin(), order.end());
+  scratch.clear();
+  scratch.reserve(commands.size());
+  for (const auto& [key, at] : order) scratch.push_back(std::move(commands[at]));
+  commands.swap(scratch);
+  scratch.clear();
 }
 
-struct Box {
-  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-};
-
-Box BoxOf(const std::vector<Vertex>& vertices) {
-  Box b;
-  for (const Vertex& v : vertices) {
-    b.x0 = std::min(b.x0, v.position.x), b.y0 = std::min(b.y0, v.position.y);
-    b.x1 = std::max(b.x1, v.position.x), b.y1 = std::max(b.y1, v.position.y);
-  }
-  return b;
-}
-
-SDL_Rect IntersectRects(const SDL_Rect& a, const SDL_Rect& b) {
-  SDL_Rect out{};
-  if (!SDL_IntersectRect(&a, &b, &out)) return {a.x, a.y, 0, 0};
-  return out;
-}
-
-bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
-  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
-         inner.y + inner.h <= outer.y + outer.h;
-}
-
-// The pixels a command may touch, inside its clip.
-SDL_Rect Footprint(const DrawCommand& c) {
-  Box b = BoxOf(c.vertices);
-  // One pixel of margin for edges that round outwards.
-  int x0 = int(std::floor(b.x0)) - 1, y0 = int(std::floor(b.y0)) - 1;
-  SDL_Rect r{x0, y0, int(std::ceil(b.x1)) + 1 - x0, int(std::ceil(b.y1)) + 1 - y0};
-  return c.clip ? IntersectRects(r, *c.clip) : r;
-}
-
-// Shows nothing in `region`: fully transparent, or nowhere inside it and its clip.
-bool ShowsNothing(const DrawCommand& c, const SDL_Rect& region) {
-  if (c.clip && (c.clip->w <= 0 || c.clip->h <= 0)) return true;  // SDL reads an empty clip as "no clip"
-  if (std::none_of(c.vertices.begin(), c.vertices.end(), [](const Vertex& v) { return Channel(v.color.a) > 0; }))
-    return true;
-  SDL_Rect r = IntersectRects(Footprint(c), region);
-  return r.w <= 0 || r.h <= 0;
-}
-
-// An opaque axis-aligned rectangle over the whole of `region`, not clipped inside it.
-bool Covers(const DrawCommand& c, const SDL_Rect& region) {
-  if ((c.clip && !Contains(*c.clip, region)) || c.vertices.size() != 4 || !Opaque(c)) return false;
-  Box b = BoxOf(c.vertices);
-  if (b.x0 > float(region.x) || b.y0 > float(region.y) || b.x1 < float(region.x + region.w) ||
-      b.y1 < float(region.y + region.h))
-    return false;
-  for (const Vertex& v : c.vertices)
-    if ((v.position.x != b.x0 && v.position.x != b.x1) || (v.position.y != b.y0 && v.position.y != b.y1)) return false;
-  if (c.indices.size() != 6) return false;
-  // A triangle over three of the four corners leaves out the fourth; two
-  // triangles fill the rectangle when they leave out opposite corners.
-  int missing[2];
-  for (int t = 0; t < 2; ++t) {
-    const int* i = &c.indices[size_t(t) * 3];
-    if (i[0] == i[1] || i[1] == i[2] || i[0] == i[2]) return false;
-    missing[t] = 6 - (i[0] + i[1] + i[2]);
-  }
-  const Vec2 p = c.vertices[size_t(missing[0])].position, q = c.vertices[size_t(missing[1])].position;
-  return p.x != q.x && p.y != q.y;
-}
-
-bool SameMask(const DrawMask* a, const DrawMask* b) {
-  if (!a || !b) return a == b;
-  return a->texture == b->texture && a->indices == b->indices && a->vertices.size() == b->vertices.size() &&
-         std::memcmp(a->vertices.data(), b->vertices.data(), a->vertices.size() * sizeof(Vertex)) == 0;
-}
-
-bool SameCommand(const DrawCommand& a, const DrawCommand& b) {
-  return a.texture == b.texture && SameClip(a.clip, b.clip) && SameMask(a.mask.get(), b.mask.get()) &&
-         a.indices == b.indices && a.vertices.size() == b.vertices.size() &&
-         std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(Vertex)) == 0;
-}
-
-uint64_t HashOf(const DrawCommand& c) {
-  uint64_t h = 0x9E3779B97F4A7C15ull;
-  auto mixWord = [&h](uint64_t w) {
-    h ^= w + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-    h *= 0xFF51AFD7ED558CCDull;
-  };
-  auto mix = [&](const void* data, size_t bytes) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    uint64_t w = 0;
-    for (; bytes >= 8; bytes -= 8, p += 8) {
-      std::memcpy(&w, p, 8);
-      mixWord(w);
-    }
-    w = 0;
-    std::memcpy(&w, p, bytes);
-    mixWord(w ^ bytes);
-  };
-  mixWord(reinterpret_cast<uintptr_t>(c.texture.get()));
-  if (c.clip) mix(&*c.clip, sizeof(SDL_Rect));
-  mix(c.vertices.data(), c.vertices.size() * sizeof(Vertex));
-  mix(c.indices.data(), c.indices.size() * sizeof(int));
-  if (c.mask) {  // masks are made anew each frame: their shape counts, not their address
-    mixWord(reinterpret_cast<uintptr_t>(c.mask->texture.get()));
-    mix(c.mask->vertices.data(), c.mask->vertices.size() * sizeof(Vertex));
-    mix(c.mask->indices.data(), c.mask->indices.size() * sizeof(int));
-  }
-  return h;
-}
-
-// Adds `r` to the regions, joining it with any it overlaps; past a handful
-// of regions they all become one.
-void AddRegion(std::vector<SDL_Rect>& regions, SDL_Rect r) {
-  if (r.w <= 0 || r.h <= 0) return;
-  for (size_t i = 0; i < regions.size();) {
-    if (SDL_HasIntersection(&regions[i], &r)) {
-      SDL_UnionRect(&regions[i], &r, &r);
-      regions.erase(regions.begin() + long(i));
-      i = 0;
-    } else {
-      ++i;
-    }
-  }
-  regions.push_back(r);
-  constexpr size_t kMostRegions = 8;
-  if (regions.size() > kMostRegions) {
-    for (size_t i = 1; i < regions.size(); ++i) SDL_UnionRect(&regions[0], &regions[i], &regions[0]);
-    regions.resize(1);
-  }
+// The last command at or under which nothing shows in `region`, or `shapes.size()` when none covers it.
+size_t TopCover(const std::vector<CommandShape>& shapes, const SDL_Rect& region) {
+  for (size_t i = shapes.size(); i-- > 0;)
+    if (Covers(shapes[i], region)) return i;
+  return shapes.size();
 }
 
 // SDL unloads the GL driver with the last GL window. Keeping it loaded lets
@@ -436,7 +319,7 @@ void Renderer::RenderCameraTargets() {
   }
 }
 
-std::vector<SDL_Rect> Renderer::Damage(Color background) const {
+std::vector<SDL_Rect> Renderer::Damage(Color background) {
   SDL_Rect area = gameArea();
   const SDL_Rect whole{0, 0, area.w, area.h};
   SDL_Color now = ToSdl(background), before = ToSdl(lastBackground_);
@@ -444,31 +327,8 @@ std::vector<SDL_Rect> Renderer::Damage(Color background) const {
   if (redraw_ || frames_ == 0 || (!keepsBackBuffer_ && !frame_) || Texture::ContentChanges() != lastTextureChanges_ ||
       !sameBackground || area.w != lastArea_.w || area.h != lastArea_.h)
     return {whole};
-  if (std::equal(pending_.begin(), pending_.end(), lastFrame_.begin(), lastFrame_.end(), SameCommand)) return {};
-  // Commands only in one of the two frames are what changed; the ones in both
-  // must keep their order, or what overlaps them may have changed too.
-  std::unordered_map<uint64_t, int> before_, after_;
-  std::vector<uint64_t> oldHashes, newHashes;
-  for (const DrawCommand& c : lastFrame_) ++before_[oldHashes.emplace_back(HashOf(c))];
-  for (const DrawCommand& c : pending_) ++after_[newHashes.emplace_back(HashOf(c))];
-  std::vector<SDL_Rect> regions;
-  std::vector<uint64_t> keptOld, keptNew;
-  auto sort = [&](const std::vector<DrawCommand>& frame, const std::vector<uint64_t>& hashes,
-                  std::unordered_map<uint64_t, int>& other, std::vector<uint64_t>& kept) {
-    for (size_t i = 0; i < frame.size(); ++i) {
-      auto it = other.find(hashes[i]);
-      if (it != other.end() && it->second > 0) {
-        --it->second;
-        kept.push_back(hashes[i]);
-      } else if (!ShowsNothing(frame[i], whole)) {
-        AddRegion(regions, IntersectRects(Footprint(frame[i]), whole));
-      }
-    }
-  };
-  sort(lastFrame_, oldHashes, after_, keptOld);
-  sort(pending_, newHashes, before_, keptNew);
-  if (keptOld != keptNew) return {whole};
-  return regions;
+  compared_ = true;
+  return diff_.Changed(lastFrame_, pending_, whole);
 }
 
 void Renderer::OnRender() {
@@ -479,9 +339,9 @@ void Renderer::OnRender() {
   RenderCameraTargets();  // drawing there counts as a texture change
   Camera* camera = Camera::main();
   AppendSprites(camera, pending_);
-  std::stable_sort(pending_.begin(), pending_.end(),
-                   [](const DrawCommand& a, const DrawCommand& b) { return a.sortKey < b.sortKey; });
+  SortByKey(pending_, sortOrder_, sortScratch_);
   Color background = camera ? camera->backgroundColor : Color::Black();
+  compared_ = false;
   std::vector<SDL_Rect> damage = Damage(background);
   redrawnShare_ = 0;
   if (damage.empty()) {
@@ -496,9 +356,15 @@ void Renderer::OnRender() {
   lastArea_ = gameArea();
   lastTextureChanges_ = Texture::ContentChanges();
   redraw_ = false;
+  // Commands as in the last frame have its shapes.
+  if (compared_)
+    ShapesOf(pending_, lastShapes_, diff_.head(), diff_.tail(), shapes_);
+  else
+    ShapesOf(pending_, shapes_);
   drawCalls_ = DrawFrame(pending_, background, damage);
   Present();
-  lastFrame_ = std::move(pending_);
+  lastShapes_.swap(shapes_);
+  lastFrame_.swap(pending_);  // the next frame fills the old one's storage
   pending_.clear();
   ++frames_;
 }
@@ -506,8 +372,9 @@ void Renderer::OnRender() {
 void Renderer::DrawToTarget(const Texture& target, std::vector<DrawCommand> commands, std::optional<Color> clear) {
   SDL_Texture* native = renderer_ && target.isRenderTarget() ? target.native() : nullptr;
   if (!native) return;
-  std::stable_sort(commands.begin(), commands.end(),
-                   [](const DrawCommand& a, const DrawCommand& b) { return a.sortKey < b.sortKey; });
+  std::vector<std::pair<int64_t, uint32_t>> order;
+  std::vector<DrawCommand> scratch;
+  SortByKey(commands, order, scratch);
   PlaceOnAtlas(commands);
   SDL_SetRenderTarget(renderer_, native);
   SDL_RenderSetViewport(renderer_, nullptr);
@@ -516,7 +383,10 @@ void Renderer::DrawToTarget(const Texture& target, std::vector<DrawCommand> comm
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(renderer_);
   }
-  DrawCommands(commands, {0, 0, target.width(), target.height()});
+  std::vector<CommandShape> shapes;
+  ShapesOf(commands, shapes);
+  const SDL_Rect whole{0, 0, target.width(), target.height()};
+  DrawCommands(commands, shapes, whole, TopCover(shapes, whole));
   SDL_SetRenderTarget(renderer_, nullptr);
   Texture::NoteContentChange();
 }
@@ -559,16 +429,15 @@ int Renderer::DrawFrame(const std::vector<DrawCommand>& commands, Color backgrou
   int calls = 0;
   commandsDrawn_ = 0;
   for (const SDL_Rect& region : regions) {
-    bool covered =
-        std::any_of(commands.begin(), commands.end(), [&](const DrawCommand& c) { return Covers(c, region); });
-    if (!covered) {
+    const size_t top = TopCover(shapes_, region);
+    if (top == shapes_.size()) {
       SDL_RenderSetClipRect(renderer_, &region);
       SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
       SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
       SDL_RenderFillRect(renderer_, &region);
       SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     }
-    calls += DrawCommands(commands, region);
+    calls += DrawCommands(commands, shapes_, region, top);
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
   if (!keepsBackBuffer_) SDL_SetRenderTarget(renderer_, nullptr);
@@ -589,20 +458,16 @@ void Renderer::Present() {
   WaitUntilDrawn();
 }
 
-int Renderer::DrawCommands(const std::vector<DrawCommand>& commands, const SDL_Rect& region) {
-  size_t first = 0;
-  for (size_t i = commands.size(); i-- > 0;)
-    if (Covers(commands[i], region)) {
-      first = i;
-      break;
-    }
-  int calls = DrawRange(commands, first, commands.size(), region, true);
+int Renderer::DrawCommands(const std::vector<DrawCommand>& commands, const std::vector<CommandShape>& shapes,
+                           const SDL_Rect& region, size_t topCover) {
+  const size_t first = topCover < commands.size() ? topCover : 0;
+  int calls = DrawRange(commands, shapes, first, commands.size(), region, true);
   SDL_RenderSetClipRect(renderer_, nullptr);
   return calls;
 }
 
-int Renderer::DrawRange(const std::vector<DrawCommand>& commands, size_t first, size_t end, const SDL_Rect& region,
-                        bool masks) {
+int Renderer::DrawRange(const std::vector<DrawCommand>& commands, const std::vector<CommandShape>& shapes, size_t first,
+                        size_t end, const SDL_Rect& region, bool masks) {
   int calls = 0;
   SDL_Texture* batchTexture = nullptr;
   std::optional<SDL_Rect> batchClip;
@@ -618,15 +483,15 @@ int Renderer::DrawRange(const std::vector<DrawCommand>& commands, size_t first, 
         DrawBatch(batchTexture, batchClip, batchBlend);
         ++calls;
       }
-      calls += DrawMasked(commands, at, runEnd, region);
+      calls += DrawMasked(commands, shapes, at, runEnd, region);
       at = runEnd - 1;
       continue;
     }
-    if (ShowsNothing(c, region)) continue;
+    if (ShowsNothing(shapes[at], region)) continue;
     const Texture::Source source = SourceOf(c.texture);
     SDL_Texture* texture = source.native;
     if (!texture) continue;
-    bool blend = !Opaque(c);
+    bool blend = !shapes[at].opaque;
     std::optional<SDL_Rect> clip = c.clip ? IntersectRects(*c.clip, region) : region;
     if (!batchVertices_.empty() && (texture != batchTexture || blend != batchBlend || !SameClip(clip, batchClip))) {
       DrawBatch(batchTexture, batchClip, batchBlend);
@@ -672,7 +537,8 @@ SDL_Texture* Renderer::MaskScratch(int w, int h) {
   return maskScratch_;
 }
 
-int Renderer::DrawMasked(const std::vector<DrawCommand>& commands, size_t first, size_t end, const SDL_Rect& region) {
+int Renderer::DrawMasked(const std::vector<DrawCommand>& commands, const std::vector<CommandShape>& shapes,
+                         size_t first, size_t end, const SDL_Rect& region) {
   const DrawMask& mask = *commands[first].mask;
   SDL_Rect viewport;
   SDL_RenderGetViewport(renderer_, &viewport);
@@ -688,7 +554,7 @@ int Renderer::DrawMasked(const std::vector<DrawCommand>& commands, size_t first,
     if (!std::exchange(warnedNoMasks_, true))
       Log::Warning("picture masks need blending the \"" + backend_ + "\" renderer lacks; drawing unmasked");
     if (shape) SDL_SetTextureBlendMode(shape, SDL_BLENDMODE_BLEND);
-    return DrawRange(commands, first, end, region, false);
+    return DrawRange(commands, shapes, first, end, region, false);
   }
   std::vector<SDL_Vertex> outline;
   outline.reserve(mask.vertices.size());
@@ -698,7 +564,7 @@ int Renderer::DrawMasked(const std::vector<DrawCommand>& commands, size_t first,
   SDL_RenderSetViewport(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
   SDL_RenderClear(renderer_);
-  int calls = DrawRange(commands, first, end, region, false);
+  int calls = DrawRange(commands, shapes, first, end, region, false);
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_RenderGeometry(renderer_, shape, outline.data(), int(outline.size()), mask.indices.data(),
                      int(mask.indices.size()));

@@ -17,10 +17,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/core/math.h"
+#include "platform/render/damage.h"
+#include "platform/render/draw_command.h"
 #include "platform/render/texture.h"
 
 namespace engine {
@@ -29,33 +32,6 @@ class Camera;
 
 // The reference resolution the game's layouts and input scripts are written for.
 inline constexpr Vec2 kReferenceSize{1080, 1920};
-
-struct Vertex {
-  Vec2 position;  // game-area pixels, origin top-left, y down
-  Vec2 uv;        // 0..1 across the texture
-  Color color;
-};
-
-// A mask in the shape of a picture: what the commands carrying it draw shows
-// only inside its triangles, weighted by the picture's alpha there. Commands
-// next to each other in the sorted frame with the same mask are drawn
-// together off screen, then through it. (The software renderer cannot blend
-// that way: it draws them unmasked, with one warning a renderer.)
-struct DrawMask {
-  std::shared_ptr<Texture> texture;  // nullptr: a solid shape
-  std::vector<Vertex> vertices;      // game-area pixels, like a command's
-  std::vector<int> indices;
-};
-
-struct DrawCommand {
-  std::shared_ptr<Texture> texture;  // nullptr: plain colour (white texture)
-  std::vector<Vertex> vertices;
-  std::vector<int> indices;      // triangles, three per triangle
-  int64_t sortKey = 0;           // ascending; equal keys keep submission order
-  std::optional<SDL_Rect> clip;  // game-area pixels, origin top-left
-  // Drawn through this picture's alpha (nullptr: no picture mask).
-  std::shared_ptr<const DrawMask> mask;
-};
 
 // Sort bands: world sprites low, UI canvases above every world sprite.
 // Layers, orders and canvas orders are expected within -32768..32767.
@@ -113,8 +89,9 @@ class Renderer : public EngineSystem {
   // a change of texture pixels, background or size, or of the order of what
   // stayed). In each region, commands that show nothing there (fully
   // transparent, or outside it or their clip) are dropped, and so is
-  // everything under the topmost opaque picture covering it; opaque
-  // pictures are drawn without blending.
+  // everything under the topmost opaque picture covering it (one picture,
+  // or pictures tiled edge to edge with no gap); opaque pictures are drawn
+  // without blending.
   void Submit(DrawCommand command);
   // Draws the next frame even if nothing changed (the window was uncovered, a benchmark).
   void RedrawNextFrame() { redraw_ = true; }
@@ -158,18 +135,22 @@ class Renderer : public EngineSystem {
   void RenderCameraTargets();
   // The parts of the game area (pixels, origin top-left) whose picture differs
   // from the last drawn frame; empty: nothing changed.
-  std::vector<SDL_Rect> Damage(Color background) const;
+  std::vector<SDL_Rect> Damage(Color background);
   bool EnsureFrameTexture(int w, int h);
-  // Draws the regions of the frame again; returns the draw calls.
+  // Draws the regions of the frame again (shapes_ are the commands'); returns the draw calls.
   int DrawFrame(const std::vector<DrawCommand>& commands, Color background, const std::vector<SDL_Rect>& regions);
   void Present();
-  // Draws into the current target, only inside `region`; returns the draw calls.
-  int DrawCommands(const std::vector<DrawCommand>& commands, const SDL_Rect& region);
+  // Draws into the current target, only inside `region`, from `topCover` (see TopCover)
+  // up; returns the draw calls.
+  int DrawCommands(const std::vector<DrawCommand>& commands, const std::vector<CommandShape>& shapes,
+                   const SDL_Rect& region, size_t topCover);
   // Batches commands [first, end) inside `region`; `masks` false draws them as if unmasked.
-  int DrawRange(const std::vector<DrawCommand>& commands, size_t first, size_t end, const SDL_Rect& region, bool masks);
+  int DrawRange(const std::vector<DrawCommand>& commands, const std::vector<CommandShape>& shapes, size_t first,
+                size_t end, const SDL_Rect& region, bool masks);
   void DrawBatch(SDL_Texture* texture, const std::optional<SDL_Rect>& clip, bool blend);
   // Draws commands [first, end) of one mask; returns the draw calls made.
-  int DrawMasked(const std::vector<DrawCommand>& commands, size_t first, size_t end, const SDL_Rect& region);
+  int DrawMasked(const std::vector<DrawCommand>& commands, const std::vector<CommandShape>& shapes, size_t first,
+                 size_t end, const SDL_Rect& region);
   SDL_Texture* MaskScratch(int w, int h);
   void WaitUntilDrawn();
   bool RasterisesOnTheCpu() const;
@@ -184,6 +165,12 @@ class Renderer : public EngineSystem {
 
   std::vector<DrawCommand> pending_;
   std::vector<DrawCommand> lastFrame_;
+  // Working memory kept from frame to frame.
+  FrameDiff diff_;
+  std::vector<CommandShape> shapes_, lastShapes_;  // of pending_ (once sorted) and of lastFrame_
+  bool compared_ = false;                          // this frame was compared with the last
+  std::vector<std::pair<int64_t, uint32_t>> sortOrder_;
+  std::vector<DrawCommand> sortScratch_;
   // The game area as last drawn. Frames change it only where they differ,
   // and the screen shows a copy of it.
   SDL_Texture* frame_ = nullptr;

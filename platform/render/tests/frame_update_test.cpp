@@ -14,6 +14,7 @@ namespace {
 
 using testing::ColorNear;
 using testing::HeadlessScene;
+using testing::Quads;
 using testing::SolidTexture;
 
 constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kYellow = 0xFFFF00;
@@ -159,6 +160,38 @@ TEST(FrameUpdateTest, HiddenTransparentAndOffScreenCommandsAreNotDrawn) {
   frame = scene.Frame();
   EXPECT_EQ(scene.renderer->commandsDrawnLastFrame(), 3);
   EXPECT_TRUE(ColorNear(frame, 270, 480, 0x03FD00, 2)) << "a trace of red under the cover";
+}
+
+// A road tiled over a meadow, both over the whole screen, as the lane-change
+// game draws them: the meadow under the road is not drawn, unless the tiles
+// leave a gap, where it shows.
+TEST(FrameUpdateTest, AMeadowUnderATiledRoadIsDrawnOnlyWhereTheTilesLeaveAGap) {
+  constexpr uint32_t kRoad = 0x606060;
+  struct Case {
+    std::string what;
+    float gap;  // between the first two tiles
+    int drawn;
+    uint32_t inGap;
+  };
+  const std::vector<Case> cases = {{"tiles edge to edge", 0, 1, kRoad}, {"a gap between two tiles", 4, 2, kGreen}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeadlessScene scene;
+    ASSERT_TRUE(scene.renderer->ok()) << scene.renderer->error();
+    DrawCommand meadow = Quads({{0, 0, 540, 960}}, SolidTexture(4, 4, kGreen));
+    meadow.sortKey = UiSortKey(0, 0);
+    std::vector<Rect> tiles;
+    for (int k = 0; k < 4; ++k) tiles.push_back({0, -100 + k * 320.0f + (k > 0 ? c.gap : 0), 540, 320});
+    DrawCommand road = Quads(tiles, SolidTexture(8, 8, kRoad));
+    road.sortKey = UiSortKey(0, 1);
+    scene.renderer->Submit(meadow);
+    scene.renderer->Submit(road);
+    Pixels frame = scene.Frame();
+    EXPECT_EQ(scene.renderer->commandsDrawnLastFrame(), c.drawn);
+    EXPECT_TRUE(ColorNear(frame, 270, 222, c.inGap));
+    EXPECT_TRUE(ColorNear(frame, 270, 100, kRoad));
+    EXPECT_TRUE(ColorNear(frame, 270, 900, kRoad));
+  }
 }
 
 }  // namespace

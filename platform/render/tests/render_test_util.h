@@ -34,6 +34,22 @@ inline std::shared_ptr<Texture> TwoToneTexture(int w, int h, uint32_t left, uint
   return Texture::FromRGBA(w, h, px.data());
 }
 
+// Quads as the UI makes them: corners counter-clockwise, two triangles each.
+inline DrawCommand Quads(const std::vector<Rect>& quads, std::shared_ptr<Texture> texture, float alpha = 1) {
+  DrawCommand c;
+  c.texture = std::move(texture);
+  for (const Rect& q : quads) {
+    const int base = int(c.vertices.size());
+    const Color color(1, 1, 1, alpha);
+    c.vertices.push_back({{q.x, q.y}, {0, 0}, color});
+    c.vertices.push_back({{q.x, q.y + q.height}, {0, 1}, color});
+    c.vertices.push_back({{q.x + q.width, q.y + q.height}, {1, 1}, color});
+    c.vertices.push_back({{q.x + q.width, q.y}, {1, 0}, color});
+    c.indices.insert(c.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  }
+  return c;
+}
+
 // The colour at (x, y) from the top-left is `rgb` within `tolerance` per channel.
 inline ::testing::AssertionResult ColorNear(const Pixels& frame, int x, int y, uint32_t rgb, int tolerance = 3) {
   if (x < 0 || y < 0 || x >= frame.width || y >= frame.height)
