@@ -32,7 +32,7 @@ bool MainMenuScrollMovement::TakesDrags() const {
   engine::EventSystem* events = engine::EventSystem::Find(gameObject().engine());
   engine::GameObject* selected = events ? events->selected() : nullptr;
   if (!selected) return false;
-  if (MainMenuStaticData::inMainMenu && background && selected == &background->gameObject()) return true;
+  if (MainMenuStaticData::inMainMenu && selected == &gameObject()) return true;  // the sky or the ground
   return std::any_of(movableMenuButtons.begin(), movableMenuButtons.end(),
                      [&](const engine::Handle<engine::GameObject>& o) { return o.get() == selected; });
 }
