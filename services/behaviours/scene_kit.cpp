@@ -152,14 +152,17 @@ engine::GameObject* SkyPicture(engine::GameObject* frame, std::string name, std:
 namespace {
 
 // The sky's layers on `o`: its gradient, and the sun and the clouds in a
-// frame inside a clip of the rectangle (a piece cut off at the window's edge
-// stays inside it).
-SkyLayers* SkyOn(engine::GameObject* o) {
+// frame; with `clip`, inside a clip of the rectangle, for a window whose
+// edges show (a full-screen sky's pieces cut off lie off the screen).
+SkyLayers* SkyOn(engine::GameObject* o, bool clip) {
   engine::Image* image = Picture(o, nullptr, engine::Color::White(), false);
   image->gradient = SkyBetween(0, 1);
-  engine::GameObject* clip = Stretched("SkyClip", o);
-  clip->AddComponent<engine::RectMask2D>();
-  engine::GameObject* frame = Stretched("Sky", clip);
+  engine::GameObject* holder = o;
+  if (clip) {
+    holder = Stretched("SkyClip", o);
+    holder->AddComponent<engine::RectMask2D>();
+  }
+  engine::GameObject* frame = Stretched("Sky", holder);
   SkyPicture(frame, "Sun", "bg/sun", kGamePicture, kSunBox, kGameSun);
   int n = 0;
   for (const SkyPiece& cloud : kGameClouds)
@@ -175,12 +178,12 @@ SkyLayers* SkyOn(engine::GameObject* o) {
 engine::Image* SkyBackdrop(engine::GameObject* parent, engine::Vec2 focus, engine::Vec2 insetMin,
                            engine::Vec2 insetMax) {
   engine::GameObject* o = Stretched("Background", parent, {0, 0}, {1, 1}, insetMin, insetMax);
-  SkyOn(o)->focus = focus;
+  SkyOn(o, false)->focus = focus;
   return o->GetComponent<engine::Image>();
 }
 
 engine::Image* SkyWindow(engine::GameObject* object, SDL_Rect window) {
-  SkyOn(object)->window = window;
+  SkyOn(object, true)->window = window;
   return object->GetComponent<engine::Image>();
 }
 

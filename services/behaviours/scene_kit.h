@@ -122,10 +122,11 @@ engine::GameObject* SkyPicture(engine::GameObject* frame, std::string name, std:
                                engine::Vec2 picture, engine::Vec2 box, SkyPiece piece);
 // The games' 1080 x 1920 sky over `parent` less the insets, laid out as
 // Backdrop lays out a picture: the gradient reaching every edge, the sun and
-// four clouds where the picture had them, clipped to the rectangle.
+// four clouds where the picture had them.
 engine::Image* SkyBackdrop(engine::GameObject* parent, engine::Vec2 focus = {0.5f, 0}, engine::Vec2 insetMin = {},
                            engine::Vec2 insetMax = {});
-// The `window` of the same sky (picture pixels) over `object`'s rectangle.
+// The `window` of the same sky (picture pixels) over `object`'s rectangle,
+// its pieces clipped to the rectangle.
 engine::Image* SkyWindow(engine::GameObject* object, SDL_Rect window);
 // The same sky as world sprites on `background` at sorting `order`: a small
 // gradient picture 1 x 16/9 world units, the sun and the clouds its children.

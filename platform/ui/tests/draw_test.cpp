@@ -375,8 +375,10 @@ TEST(UiPixels, GradientBlendsFromTopToBottomAndHidesWhatItCovers) {
     bool software;
     float bottomAlpha;
     int drawn;  // commands drawn: an opaque gradient alone, a see-through one over the red
+    int tolerance;
   };
-  const Case cases[] = {{false, 1, 1}, {false, 0.5f, 2}, {true, 1, 1}, {true, 0.5f, 2}};
+  // SDL's software blending of untextured triangles comes out up to 3 levels darker.
+  const Case cases[] = {{false, 1, 1, 2}, {false, 0.5f, 2, 2}, {true, 1, 1, 2}, {true, 0.5f, 2, 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.software ? "software" : "OpenGL") + ", bottom alpha " + std::to_string(c.bottomAlpha));
     Engine engine;
@@ -398,7 +400,7 @@ TEST(UiPixels, GradientBlendsFromTopToBottomAndHidesWhatItCovers) {
         want |= uint32_t(over) << shift;
       }
       const uint32_t got = frame.At(270, y) >> 8;
-      EXPECT_TRUE(Near(got, want, 2)) << "row " << y << ": " << std::hex << got << ", expected " << want;
+      EXPECT_TRUE(Near(got, want, c.tolerance)) << "row " << y << ": " << std::hex << got << ", expected " << want;
     }
   }
 }
