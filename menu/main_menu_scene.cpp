@@ -358,7 +358,8 @@ GameObject* Visitor(GameObject* world, std::string name, std::string_view pictur
 // A sun or cloud of the world's sky, `piece` in world pixels from its
 // top-left at the reference height: it scrolls and wraps like a button, and
 // stretches with the world's height as the ground does.
-GameObject* SkyPicture(GameObject* sky, std::string name, std::string_view picture, Vec2 box, kit::SkyPiece piece) {
+GameObject* WorldSkyPicture(GameObject* sky, std::string name, std::string_view picture, Vec2 box,
+                            kit::SkyPiece piece) {
   GameObject* root = Node(sky, std::move(name));
   const float w = box.x * piece.scale, h = box.y * piece.scale;
   engine::RectTransform& rt = kit::Rt(root);
@@ -370,14 +371,14 @@ GameObject* SkyPicture(GameObject* sky, std::string name, std::string_view pictu
   return root;
 }
 
-std::vector<Handle<GameObject>> SkyPictures(GameObject* sky) {
+std::vector<Handle<GameObject>> WorldSkyPictures(GameObject* sky) {
   constexpr kit::SkyPiece kSun{360, 120, 1, 1};
   constexpr kit::SkyPiece kClouds[] = {{120, 520, 1.1f, 1},  {900, 300, 0.9f, 0.9f},   {1500, 560, 1.2f, 1},
                                        {2200, 360, 1, 0.9f}, {2650, 700, 0.8f, 0.85f}, {1100, 900, 0.7f, 0.8f}};
-  std::vector<Handle<GameObject>> pieces{SkyPicture(sky, "Sun", "bg/sun", kit::kSunBox, kSun)};
+  std::vector<Handle<GameObject>> pieces{WorldSkyPicture(sky, "Sun", "bg/sun", kit::kSunBox, kSun)};
   int n = 0;
   for (const kit::SkyPiece& cloud : kClouds)
-    pieces.emplace_back(SkyPicture(sky, "Cloud" + std::to_string(++n), "bg/cloud", kit::kCloudBox, cloud));
+    pieces.emplace_back(WorldSkyPicture(sky, "Cloud" + std::to_string(++n), "bg/cloud", kit::kCloudBox, cloud));
   return pieces;
 }
 
@@ -397,7 +398,7 @@ WorldParts BuildWorld(GameObject* canvas, const Art& art) {
   // The scroll behaviour first: the buttons' bounds read the width it measures.
   auto* scroll = world->AddComponent<MainMenuScrollMovement>(MainMenuScrollMovementSettings{.background = picture});
 
-  WorldParts parts{world, SkyPictures(sky)};
+  WorldParts parts{world, WorldSkyPictures(sky)};
   auto animator = GameButtonAnimator();
   for (int i = 0; i < kMainMenuPanelCount; ++i)
     parts.movable.emplace_back(GameButton(world, static_cast<MainMenuPanels>(i), i, art, animator));
