@@ -63,7 +63,8 @@ constexpr int kSettingsOrder = 10, kRateOrder = 20, kGateOrder = 30, kQuitOrder 
 
 constexpr float kWorldWidth = 3072;  // one repeat of the world at the reference height
 constexpr float kWorldHeight = 1920;
-constexpr float kGroundHeight = 760;  // the hills picture: the bottom of the world
+// The ground along the bottom of the world: a see-through top over the sky, the opaque rest below.
+constexpr float kGroundTop = 144, kGroundBottom = 616;
 constexpr float kSlot = kWorldWidth / kMainMenuPanelCount;
 constexpr float kFirstX = -2 * kSlot;           // the third game starts in the middle of the screen
 constexpr float kUpperY = 190, kLowerY = -400;  // buttons hop between the sky and the hills
@@ -393,10 +394,14 @@ WorldParts BuildWorld(GameObject* canvas, const Art& art) {
   Image* gradient = kit::Picture(sky, nullptr, Color::White(), false);
   gradient->gradient = kit::kSkyGradient;
   gradient->raycastTarget = true;
-  GameObject* ground = Stretched("Hills", world, {0, 0}, {1, kGroundHeight / kWorldHeight});
-  auto* picture = ground->AddComponent<engine::RawImage>(engine::Texture::Load("menu/hills"));
+  constexpr float kSplit = kGroundBottom / kWorldHeight, kTop = (kGroundBottom + kGroundTop) / kWorldHeight;
+  GameObject* ground = Stretched("Ground", world, {0, 0}, {1, kSplit});
+  auto* picture = ground->AddComponent<engine::RawImage>(engine::Texture::Load("menu/ground_bottom"));
+  GameObject* groundTop = Stretched("GroundTop", world, {0, kSplit}, {1, kTop});
+  auto* top = groundTop->AddComponent<engine::RawImage>(engine::Texture::Load("menu/ground_top"));
   // The scroll behaviour first: the buttons' bounds read the width it measures.
-  auto* scroll = world->AddComponent<MainMenuScrollMovement>(MainMenuScrollMovementSettings{.background = picture});
+  auto* scroll = world->AddComponent<MainMenuScrollMovement>(
+      MainMenuScrollMovementSettings{.background = picture, .alsoScrolled = {top}});
 
   WorldParts parts{world, WorldSkyPictures(sky)};
   auto animator = GameButtonAnimator();

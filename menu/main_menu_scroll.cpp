@@ -64,6 +64,8 @@ void MainMenuScrollMovement::MoveWorld(float delta) {
     // window near 0 keeps its precision through a long session.
     x -= std::floor(x);
     bg->uvRect = {x, bg->uvRect.y, backgroundWidthandHeight.x, backgroundWidthandHeight.y};
+    for (const auto& layer : alsoScrolled)
+      if (layer) layer->uvRect = bg->uvRect;
   }
   for (const auto& object : movableMenuButtons) {
     engine::RectTransform* rt = object ? engine::AsRectTransform(&object->transform()) : nullptr;

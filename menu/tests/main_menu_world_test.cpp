@@ -25,7 +25,7 @@ class MainMenuWorldTest : public MenuTest {
     engine::Vec2 p = Rect(name).anchoredPosition();
     Rect(name).SetAnchoredPosition({x, p.y});
   }
-  engine::RawImage& Picture() { return *Object("Hills")->GetComponent<engine::RawImage>(); }
+  engine::RawImage& Picture() { return *Object("Ground")->GetComponent<engine::RawImage>(); }
   std::vector<float> Positions() {
     std::vector<float> out;
     for (const auto& o : Object("World")->GetComponent<MainMenuScrollMovement>()->movableMenuButtons)
@@ -130,6 +130,8 @@ TEST_F(MainMenuWorldTest, DraggingMovesThePictureAndEveryButtonTogether) {
     EXPECT_NEAR(RepeatDistance(Picture().uvRect.x, uv + c.uvShift), 0, 1e-4) << "drag of " << c.distance;
     EXPECT_FLOAT_EQ(Picture().uvRect.width, 1);
     EXPECT_FLOAT_EQ(Picture().uvRect.height, 1);
+    EXPECT_EQ(Object("GroundTop")->GetComponent<engine::RawImage>()->uvRect, Picture().uvRect)
+        << "the ground's two parts scroll as one";
     std::vector<float> after = Positions();
     ASSERT_EQ(after.size(), before.size());
     for (size_t i = 0; i < after.size(); ++i)
