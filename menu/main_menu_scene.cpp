@@ -61,7 +61,10 @@ constexpr int kSettingsOrder = 10, kRateOrder = 20, kGateOrder = 30, kQuitOrder 
 
 // ---- the world: one repeat of the landscape, the game buttons on it ----
 
-constexpr float kWorldWidth = 3072;  // the picture's width at the reference height
+constexpr float kWorldWidth = 3072;  // one repeat of the world at the reference height
+constexpr float kWorldHeight = 1920;
+// The ground along the bottom of the world: a see-through top over the sky, the opaque rest below.
+constexpr float kGroundTop = 144, kGroundBottom = 616;
 constexpr float kSlot = kWorldWidth / kMainMenuPanelCount;
 constexpr float kFirstX = -2 * kSlot;           // the third game starts in the middle of the screen
 constexpr float kUpperY = 190, kLowerY = -400;  // buttons hop between the sky and the hills
@@ -353,17 +356,54 @@ GameObject* Visitor(GameObject* world, std::string name, std::string_view pictur
   return root;
 }
 
+// A sun or cloud of the world's sky, `piece` in world pixels from its
+// top-left at the reference height: it scrolls and wraps like a button, and
+// stretches with the world's height as the ground does.
+GameObject* WorldSkyPicture(GameObject* sky, std::string name, std::string_view picture, Vec2 box,
+                            kit::SkyPiece piece) {
+  GameObject* root = Node(sky, std::move(name));
+  const float w = box.x * piece.scale, h = box.y * piece.scale;
+  engine::RectTransform& rt = kit::Rt(root);
+  rt.SetAnchors({0.5f, 1 - (piece.y + h) / kWorldHeight}, {0.5f, 1 - piece.y / kWorldHeight});
+  rt.SetSizeDelta({w, 0});
+  rt.SetAnchoredPosition({piece.x + w / 2 - kWorldWidth / 2, 0});
+  kit::Picture(root, engine::Texture::Load(picture), Color(1, 1, 1, piece.alpha), false);
+  root->AddComponent<MainMenuButtonBoundaries>();
+  return root;
+}
+
+std::vector<Handle<GameObject>> WorldSkyPictures(GameObject* sky) {
+  constexpr kit::SkyPiece kSun{360, 120, 1, 1};
+  constexpr kit::SkyPiece kClouds[] = {{120, 520, 1.1f, 1},  {900, 300, 0.9f, 0.9f},   {1500, 560, 1.2f, 1},
+                                       {2200, 360, 1, 0.9f}, {2650, 700, 0.8f, 0.85f}, {1100, 900, 0.7f, 0.8f}};
+  std::vector<Handle<GameObject>> pieces{WorldSkyPicture(sky, "Sun", "bg/sun", kit::kSunBox, kSun)};
+  int n = 0;
+  for (const kit::SkyPiece& cloud : kClouds)
+    pieces.emplace_back(WorldSkyPicture(sky, "Cloud" + std::to_string(++n), "bg/cloud", kit::kCloudBox, cloud));
+  return pieces;
+}
+
 WorldParts BuildWorld(GameObject* canvas, const Art& art) {
   GameObject* world = Node(canvas, "World");
   engine::RectTransform& rt = kit::Rt(world);
   rt.SetAnchors({0.5f, 0}, {0.5f, 1});
   rt.SetSizeDelta({kWorldWidth, 0});
   rt.SetAnchoredPosition({0, 0});
-  auto* picture = world->AddComponent<engine::RawImage>(engine::Texture::Load("menu/world"));
+  // The sky is drawn by the game; it and the ground take the drags that scroll the world.
+  GameObject* sky = Stretched("Sky", world);
+  Image* gradient = kit::Picture(sky, nullptr, Color::White(), false);
+  gradient->gradient = kit::kSkyGradient;
+  gradient->raycastTarget = true;
+  constexpr float kSplit = kGroundBottom / kWorldHeight, kTop = (kGroundBottom + kGroundTop) / kWorldHeight;
+  GameObject* ground = Stretched("Ground", world, {0, 0}, {1, kSplit});
+  auto* picture = ground->AddComponent<engine::RawImage>(engine::Texture::Load("menu/ground_bottom"));
+  GameObject* groundTop = Stretched("GroundTop", world, {0, kSplit}, {1, kTop});
+  auto* top = groundTop->AddComponent<engine::RawImage>(engine::Texture::Load("menu/ground_top"));
   // The scroll behaviour first: the buttons' bounds read the width it measures.
-  auto* scroll = world->AddComponent<MainMenuScrollMovement>(MainMenuScrollMovementSettings{.background = picture});
+  auto* scroll = world->AddComponent<MainMenuScrollMovement>(
+      MainMenuScrollMovementSettings{.background = picture, .alsoScrolled = {top}});
 
-  WorldParts parts{world, {}};
+  WorldParts parts{world, WorldSkyPictures(sky)};
   auto animator = GameButtonAnimator();
   for (int i = 0; i < kMainMenuPanelCount; ++i)
     parts.movable.emplace_back(GameButton(world, static_cast<MainMenuPanels>(i), i, art, animator));

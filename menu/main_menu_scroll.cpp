@@ -32,7 +32,7 @@ bool MainMenuScrollMovement::TakesDrags() const {
   engine::EventSystem* events = engine::EventSystem::Find(gameObject().engine());
   engine::GameObject* selected = events ? events->selected() : nullptr;
   if (!selected) return false;
-  if (MainMenuStaticData::inMainMenu && background && selected == &background->gameObject()) return true;
+  if (MainMenuStaticData::inMainMenu && selected == &gameObject()) return true;  // the sky or the ground
   return std::any_of(movableMenuButtons.begin(), movableMenuButtons.end(),
                      [&](const engine::Handle<engine::GameObject>& o) { return o.get() == selected; });
 }
@@ -64,6 +64,8 @@ void MainMenuScrollMovement::MoveWorld(float delta) {
     // window near 0 keeps its precision through a long session.
     x -= std::floor(x);
     bg->uvRect = {x, bg->uvRect.y, backgroundWidthandHeight.x, backgroundWidthandHeight.y};
+    for (const auto& layer : alsoScrolled)
+      if (layer) layer->uvRect = bg->uvRect;
   }
   for (const auto& object : movableMenuButtons) {
     engine::RectTransform* rt = object ? engine::AsRectTransform(&object->transform()) : nullptr;

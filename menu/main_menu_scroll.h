@@ -1,9 +1,10 @@
 #pragma once
-// Drags the endless menu world sideways: the repeating background moves its
-// texture window and every movable object moves along; when the finger lifts
-// the world glides on for stopTime seconds, slowing to a stop. A finger that
-// rests more than 0.2 s before lifting gives no glide. Movement in canvas
-// units; the background and the movable objects are the scene's.
+// Drags the endless menu world sideways: the repeating background (and the
+// pictures scrolled with it) moves its texture window and every movable
+// object moves along; when the finger lifts the world glides on for stopTime
+// seconds, slowing to a stop. A finger that rests more than 0.2 s before
+// lifting gives no glide. Movement in canvas units; the background and the
+// movable objects are the scene's.
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -14,6 +15,7 @@ namespace cloudhop {
 
 struct MainMenuScrollMovementSettings {
   engine::Handle<engine::RawImage> background;
+  std::vector<engine::Handle<engine::RawImage>> alsoScrolled;          // more repeats of the background's width
   std::vector<engine::Handle<engine::GameObject>> movableMenuButtons;  // buttons and decorations
   float stopTime = 0.5f;                                               // seconds of glide
   engine::Vec2 backgroundWidthandHeight{1, 1};                         // size of the texture window

@@ -46,8 +46,7 @@ constexpr float kDefensiveY = kShape.halfHeight - 0.85f;
 constexpr float kMaxAiSpeed = 5.5f;
 
 struct Art : CommonPictures {
-  std::shared_ptr<Texture> sky, table, ring, crease, mouth, malletChild, malletAi, puck, goalChild, goalAi, trophy,
-      defeat;
+  std::shared_ptr<Texture> table, ring, crease, mouth, malletChild, malletAi, puck, goalChild, goalAi, trophy, defeat;
   std::shared_ptr<const engine::AnimatorController> banner;
   engine::AudioClipPtr click, start, roundStart, hit, wall, goal, pick, cheer, applause, win, lose;
 };
@@ -71,7 +70,6 @@ std::shared_ptr<const engine::AnimatorController> BannerAnimator() {
 Art LoadArt() {
   Art a;
   static_cast<CommonPictures&>(a) = LoadCommonPictures();
-  a.sky = Texture::Load("bg/sky");
   a.table = Texture::Load("air_hockey/table");
   a.ring = Texture::Load("air_hockey/ring");
   a.crease = Texture::Load("air_hockey/crease");
@@ -380,7 +378,7 @@ void BuildAirHockeyScene(engine::Engine& e, const MinigameRow& row) {
 
   engine::Camera* camera = SceneCamera(e, kSky);
   GameObject* canvas = &RootCanvas(e, "Canvas", 0, camera)->gameObject();
-  Backdrop(canvas, art->sky, {0.5f, 0.5f});
+  SkyBackdrop(canvas, {0.5f, 0.5f});
   const RinkUi ui = BuildRinkUi(canvas, *art);
   GameObject* effects = &RootCanvas(e, "Effects", kEffectsOrder)->gameObject();
 

@@ -54,7 +54,7 @@ const char* const kBrushIcons[paint::kBrushes] = {"paint/icon_brush",   "paint/i
 const float kBrushSizes[] = {0.06f, 0.1f, 0.17f};
 
 struct Art : CommonPictures {
-  std::shared_ptr<Texture> sky, blob, sizes, erase, gallery, brushMenu;
+  std::shared_ptr<Texture> blob, sizes, erase, gallery, brushMenu;
   std::vector<std::shared_ptr<Texture>> pageThumbnails, brushIcons;
   std::vector<std::string> pages;  // the outlines at full size, loaded while their page is open
   engine::AudioClipPtr click, pop, spray, eraser, music;
@@ -63,7 +63,6 @@ struct Art : CommonPictures {
 Art LoadArt(const MinigameRow& row) {
   Art a;
   static_cast<CommonPictures&>(a) = LoadCommonPictures();
-  a.sky = Texture::Load("bg/sky");
   a.blob = Texture::Load("paint/blob");
   a.sizes = Texture::Load("paint/icon_sizes");
   a.erase = Texture::Load("paint/icon_erase");
@@ -435,7 +434,7 @@ void BuildPaintScene(engine::Engine& e, const MinigameRow& row) {
   engine::Camera* camera = SceneCamera(e, kSkyLight);
   camera->cullingMask = ~(1u << kBrushLayer);
   GameObject* canvas = &RootCanvas(e, "Canvas", 0)->gameObject();
-  Backdrop(canvas, art->sky, {0.5f, 0});
+  SkyBackdrop(canvas, {0.5f, 0});
 
   GameObject* managerObject = e.CreateObject("PaintGame");
   PaintMiniGameScriptSettings s;

@@ -50,7 +50,7 @@ constexpr int kWhiteKeys = 15;
 constexpr std::array<bool, 7> kBlackAfter{true, true, false, true, true, true, false};
 
 struct Art {
-  std::shared_ptr<Texture> sky, body, panel, white, black, play, stop, popper;
+  std::shared_ptr<Texture> body, panel, white, black, play, stop, popper;
   std::vector<Sprite> notes;
   std::array<std::shared_ptr<Texture>, 5> gloms, glomsDancing;
   std::shared_ptr<const engine::AnimatorController> glomAnimator;
@@ -128,7 +128,6 @@ std::shared_ptr<const engine::AnimatorController> GlomAnimator() {
 
 Art LoadArt() {
   Art a;
-  a.sky = Texture::Load("bg/sky");
   a.body = Texture::Load("piano/body_side");
   a.panel = Texture::Load("ui/panel");
   a.white = Texture::Load("piano/key_side_white");
@@ -357,7 +356,7 @@ void BuildPianoScene(engine::Engine& e, const MinigameRow&) {
   auto art = std::make_shared<const Art>(LoadArt());
 
   GameObject* canvas = &RootCanvas(e)->gameObject();
-  Backdrop(canvas, art->sky, {0.5f, 0}, {}, {0, -kSkyRaise});
+  SkyBackdrop(canvas, {0.5f, 0}, {}, {0, -kSkyRaise});
 
   GameObject* stage = Stretched("Stage", canvas, {0, 0}, {1, 1}, {0, kBottomMargin}, {0, kTopBar});
   Score score = MakeScore(stage, *art);

@@ -55,7 +55,7 @@ const char* const kBalloonPictures[] = {"celebration/balloon_red", "celebration/
                                         "celebration/balloon_teal"};
 
 struct Art : CommonPictures {
-  std::shared_ptr<Texture> sky, cloud, plane, pill, barFrame, barFill;
+  std::shared_ptr<Texture> cloud, plane, pill, barFrame, barFill;
   std::vector<std::shared_ptr<Texture>> balloons;
   std::shared_ptr<const engine::AnimatorController> planeAnimator, shakeAnimator;
   std::shared_ptr<const AnimationClip> tutorialDemo;
@@ -145,7 +145,6 @@ std::shared_ptr<const AnimationClip> TutorialDemo() {
 Art LoadArt() {
   Art a;
   static_cast<CommonPictures&>(a) = LoadCommonPictures();
-  a.sky = Texture::Load("bg/sky");
   a.cloud = Texture::Load("plane_operations/cloud");
   a.plane = Texture::Load("plane_operations/plane");
   a.pill = Texture::Load("plane_operations/pill");
@@ -255,7 +254,7 @@ Sky MakeSky(GameObject* canvas, const Art& art) {
   Sky s;
   s.world = Stretched("World", canvas);
   s.world->AddComponent<engine::Animator>(engine::AnimatorSettings{.controller = art.shakeAnimator});
-  Backdrop(s.world, art.sky);
+  SkyBackdrop(s.world);
   GameObject* clouds = Stretched("Clouds", s.world);
   AddNestedCanvas(clouds, kCloudsOrder);
   // Far clouds: small and faint, spread down the screen, under the near ones.
@@ -327,8 +326,7 @@ GameObject* MakeTutorial(GameObject* canvas, Handle<PO_GameManager> manager, con
       MakeDimmedPanel(canvas, "Tutorial", kTutorialOrder, art.panel, 80, 1, {0, 40}, {900, 1180});
   GameObject* demo = Placed("Demo", panel, {0.5f, 0.5f}, {0, 90}, {780, 860});
   GameObject* sky = Placed("Sky", demo, {0.5f, 0.5f}, {0, 0}, {640, 860});
-  Image* backdrop = Picture(sky, art.sky, Color::White(), false);
-  backdrop->sourceRect = SDL_Rect{220, 400, 640, 860};
+  SkyWindow(sky, SDL_Rect{220, 400, 640, 860});
   GameObject* pill = Placed("TargetPill", sky, {0.5f, 1}, {0, -90}, {150, 130});
   Sliced(pill, art.pill, 40, 1);
   Label(Stretched("Target", pill), "A", 88);

@@ -43,7 +43,7 @@ constexpr float kBarrierY = 3.3f;  // world units: a carried piece stays clear o
 constexpr float kDemoCell = 240;   // canvas units of a cell in the how-to-play panel
 
 struct Art : CommonPictures {
-  std::shared_ptr<Texture> sky, board, trophy;
+  std::shared_ptr<Texture> board, trophy;
   std::vector<PZ_Picture> pictures;
   std::shared_ptr<const AnimationClip> demo, win, winReset;
   engine::AudioClipPtr pick, drop, snap, celebrate, cheer, jingle;
@@ -140,7 +140,6 @@ std::shared_ptr<const AnimationClip> DemoClip() {
 Art LoadArt(const PuzzlesSceneOptions& options) {
   Art a;
   static_cast<CommonPictures&>(a) = LoadCommonPictures();
-  a.sky = Texture::Load("bg/sky");
   a.board = Texture::Load("puzzles/board");
   a.trophy = Texture::Load("celebration/trophy");
   // Only their names: a puzzle loads its picture when it is cut.
@@ -200,7 +199,7 @@ struct GameWorld {
 GameWorld MakeGameWorld(engine::Engine& e, const Art& art) {
   GameWorld w{};
   GameObject* background = e.CreateObject("Background");
-  WorldSprite(background, art.sky, kBackgroundOrder);
+  SkySprites(background, kBackgroundOrder);
   background->AddComponent<CoverCameraView>();
 
   w.game = e.CreateObject("Game");

@@ -12,7 +12,8 @@ constexpr float kWorld = 3072, kHalf = kWorld / 2;    // the menu picture's widt
 constexpr float kScreenHalf = 540;                    // half the safe area with no renderer: the reference width
 constexpr float kTileHalf = 140;                      // half a game tile
 constexpr float kOnScreen = kScreenHalf + kTileHalf;  // a tile's centre this far out still shows its edge
-constexpr float kFreeRow = 1150;  // a row of the world between the buttons (reference pixels from the top)
+constexpr float kFreeRow = 1150;    // a row of the world between the buttons (reference pixels from the top)
+constexpr float kGroundRow = 1880;  // a row of the ground below every button and visitor
 
 class MainMenuWorldTest : public MenuTest {
  protected:
@@ -24,7 +25,7 @@ class MainMenuWorldTest : public MenuTest {
     engine::Vec2 p = Rect(name).anchoredPosition();
     Rect(name).SetAnchoredPosition({x, p.y});
   }
-  engine::RawImage& Picture() { return *Object("World")->GetComponent<engine::RawImage>(); }
+  engine::RawImage& Picture() { return *Object("Ground")->GetComponent<engine::RawImage>(); }
   std::vector<float> Positions() {
     std::vector<float> out;
     for (const auto& o : Object("World")->GetComponent<MainMenuScrollMovement>()->movableMenuButtons)
@@ -117,17 +118,20 @@ TEST_F(MainMenuWorldTest, DraggingMovesThePictureAndEveryButtonTogether) {
   struct Case {
     float distance;
     float uvShift;  // of the texture window, in repeats
+    float row;      // on the sky or on the ground
   };
-  const Case cases[] = {{kWorld, 0}, {kWorld / 2, 0.5f}, {-kWorld / 4, 0.25f}};
+  const Case cases[] = {{kWorld, 0, kFreeRow}, {kWorld / 2, 0.5f, kGroundRow}, {-kWorld / 4, 0.25f, kFreeRow}};
   for (const Case& c : cases) {
     float uv = Picture().uvRect.x;
     std::vector<float> before = Positions();
     // A steady finger that rests before lifting: no glide adds to the drag.
-    DragAndRest({540, kFreeRow}, {540 + c.distance, kFreeRow}, 1.0f, 0.3f);
+    DragAndRest({540, c.row}, {540 + c.distance, c.row}, 1.0f, 0.3f);
     game->StepSeconds(0.5f);
     EXPECT_NEAR(RepeatDistance(Picture().uvRect.x, uv + c.uvShift), 0, 1e-4) << "drag of " << c.distance;
     EXPECT_FLOAT_EQ(Picture().uvRect.width, 1);
     EXPECT_FLOAT_EQ(Picture().uvRect.height, 1);
+    EXPECT_EQ(Object("GroundTop")->GetComponent<engine::RawImage>()->uvRect, Picture().uvRect)
+        << "the ground's two parts scroll as one";
     std::vector<float> after = Positions();
     ASSERT_EQ(after.size(), before.size());
     for (size_t i = 0; i < after.size(); ++i)

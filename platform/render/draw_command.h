@@ -31,7 +31,7 @@ struct DrawMask {
 };
 
 struct DrawCommand {
-  std::shared_ptr<Texture> texture;  // nullptr: plain colour (white texture)
+  std::shared_ptr<Texture> texture;  // nullptr: plain colour, drawn untextured
   std::vector<Vertex> vertices;
   std::vector<int> indices;      // triangles, three per triangle
   int64_t sortKey = 0;           // ascending; equal keys keep submission order

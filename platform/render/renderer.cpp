@@ -488,9 +488,10 @@ int Renderer::DrawRange(const std::vector<DrawCommand>& commands, const std::vec
       continue;
     }
     if (ShowsNothing(shapes[at], region)) continue;
-    const Texture::Source source = SourceOf(c.texture);
+    // Plain colour is drawn untextured: a CPU rasteriser samples even a 1 x 1 picture at every pixel.
+    const Texture::Source source = c.texture ? c.texture->source() : Texture::Source{};
     SDL_Texture* texture = source.native;
-    if (!texture) continue;
+    if (c.texture && !texture) continue;
     bool blend = !shapes[at].opaque;
     std::optional<SDL_Rect> clip = c.clip ? IntersectRects(*c.clip, region) : region;
     if (!batchVertices_.empty() && (texture != batchTexture || blend != batchBlend || !SameClip(clip, batchClip))) {
@@ -584,9 +585,14 @@ int Renderer::DrawMasked(const std::vector<DrawCommand>& commands, const std::ve
 
 void Renderer::DrawBatch(SDL_Texture* texture, const std::optional<SDL_Rect>& clip, bool blend) {
   SDL_RenderSetClipRect(renderer_, clip ? &*clip : nullptr);
-  SDL_SetTextureBlendMode(texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+  const SDL_BlendMode mode = blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+  if (texture)
+    SDL_SetTextureBlendMode(texture, mode);
+  else
+    SDL_SetRenderDrawBlendMode(renderer_, mode);  // what untextured geometry blends by
   SDL_RenderGeometry(renderer_, texture, batchVertices_.data(), int(batchVertices_.size()), batchIndices_.data(),
                      int(batchIndices_.size()));
+  if (!texture) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   batchVertices_.clear();
   batchIndices_.clear();
 }

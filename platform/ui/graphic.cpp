@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -98,11 +99,23 @@ bool Image::HitTest(Vec2 local) const {
 void Image::Populate(UiMeshList& out) {
   Color c = drawColor();
   if (c.a <= 0) return;
+  UiMesh& mesh = out.For(texture);
+  const size_t first = mesh.vertices.size();
+  PopulateMesh(mesh, c);
+  if (!gradient) return;
+  const Rect pos = rectTransform().rect();
+  for (size_t i = first; i < mesh.vertices.size(); ++i) {
+    UiVertex& v = mesh.vertices[i];
+    const float t = pos.height > 0 ? Clamp01((v.position.y - pos.y) / pos.height) : 0;
+    v.color = v.color * Color::Lerp(gradient->bottom, gradient->top, t);
+  }
+}
+
+void Image::PopulateMesh(UiMesh& mesh, Color c) {
   RectTransform& rt = rectTransform();
   Rect pos = rt.rect();
   Rect uv = UvRect();
   Vec2 n = nativeSize();
-  UiMesh& mesh = out.For(texture);
   bool sliced = type == ImageType::Sliced && texture && n.x > 0 && n.y > 0;
   if (sliced) {
     const float unit = borderUnit();
@@ -122,11 +135,13 @@ void Image::Populate(UiMeshList& out) {
 
 void Image::PopulateShape(UiMeshList& out) {
   const Color kept = color, keptTint = tint();
+  const std::optional<VerticalGradient> keptGradient = std::exchange(gradient, std::nullopt);
   color = Color::White();
   SetTint(Color::White());
   Populate(out);
   color = kept;
   SetTint(keptTint);
+  gradient = keptGradient;
 }
 
 LayoutSizes Image::LayoutSizesAlong(int axis) {

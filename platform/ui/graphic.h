@@ -42,6 +42,11 @@ class Graphic : public Behaviour {
 
 enum class ImageType { Simple, Sliced, Filled, Tiled };
 
+// Colours blended from the rectangle's top edge to its bottom edge.
+struct VerticalGradient {
+  Color top, bottom;
+};
+
 class Image : public Graphic, public ILayoutSource {
  public:
   Image() = default;
@@ -60,6 +65,9 @@ class Image : public Graphic, public ILayoutSource {
   // Tiled: one repeat is the picture's pixel size divided by this, in canvas
   // units; Sliced: the borders shrink by it too (a denser picture).
   float pixelsPerUnitMultiplier = 1;
+  // Multiplied into the colour by height in the rectangle: a sky needs no
+  // screen-sized picture (without a texture it is drawn from the plain white one).
+  std::optional<VerticalGradient> gradient;
 
   void SetTexture(std::shared_ptr<Texture> picture, std::optional<SDL_Rect> source = std::nullopt);
   // The picture's (or source window's) size in pixels; 0 without a texture.
@@ -83,6 +91,7 @@ class Image : public Graphic, public ILayoutSource {
   float borderUnit() const;  // Sliced: canvas units per border pixel
   Rect UvRect() const;
   Rect DrawnRect(const RectTransform& rt, Vec2 nativeSize) const;
+  void PopulateMesh(UiMesh& mesh, Color c);
 };
 
 // A texture drawn through a window of it: uvRect (0..1 from the bottom-left)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/anim/color_target.h"
 #include "platform/render/camera.h"
@@ -98,6 +99,125 @@ engine::Image* Backdrop(engine::GameObject* parent, std::shared_ptr<engine::Text
   engine::Image* image = Picture(o, std::move(texture), engine::Color::White(), false);
   o->AddComponent<CoverPicture>()->focus = focus;
   return image;
+}
+
+namespace {
+
+// Where the sun and the clouds are in the games' 1080 x 1920 sky.
+constexpr engine::Vec2 kGamePicture{1080, 1920};
+constexpr SkyPiece kGameSun{690, 100, 1, 1};
+constexpr SkyPiece kGameClouds[] = {
+    {90, 380, 1.2f, 1}, {560, 640, 0.9f, 0.9f}, {160, 1050, 1, 0.85f}, {640, 1400, 1.3f, 0.8f}};
+
+engine::VerticalGradient SkyBetween(float top, float bottom) {
+  const engine::VerticalGradient& sky = kSkyGradient;
+  return {engine::Color::Lerp(sky.top, sky.bottom, top), engine::Color::Lerp(sky.top, sky.bottom, bottom)};
+}
+
+}  // namespace
+
+void SkyLayers::Apply() {
+  const engine::Rect rect = Rt(&gameObject()).rect();
+  const engine::Vec2 size{rect.width, rect.height};
+  const SDL_Rect shown = window ? *window : CoverWindow(picture, size, focus);
+  const bool same = size.x == size_.x && size.y == size_.y && shown.x == shown_.x && shown.y == shown_.y &&
+                    shown.w == shown_.w && shown.h == shown_.h;
+  if (same || shown.w <= 0 || shown.h <= 0 || picture.y <= 0) return;
+  size_ = size;
+  shown_ = shown;
+  if (auto* image = GetComponent<engine::Image>())
+    image->gradient = SkyBetween(float(shown.y) / picture.y, float(shown.y + shown.h) / picture.y);
+  if (!frame) return;
+  // The picture's scale on each axis: the window shown fills the rectangle.
+  const float sx = size.x / float(shown.w), sy = size.y / float(shown.h);
+  engine::RectTransform& placed = Rt(frame.get());
+  placed.SetAnchors(kTopLeft, kTopLeft);
+  placed.SetPivot(kTopLeft);
+  placed.SetSizeDelta({picture.x * sx, picture.y * sy});
+  placed.SetAnchoredPosition({-float(shown.x) * sx, float(shown.y) * sy});
+}
+
+engine::GameObject* SkyPicture(engine::GameObject* frame, std::string name, std::string_view resource,
+                               engine::Vec2 picture, engine::Vec2 box, SkyPiece piece) {
+  engine::GameObject* o = Node(frame, std::move(name));
+  const float right = piece.x + box.x * piece.scale, bottom = piece.y + box.y * piece.scale;
+  engine::RectTransform& rt = Rt(o);
+  rt.SetAnchors({piece.x / picture.x, 1 - bottom / picture.y}, {right / picture.x, 1 - piece.y / picture.y});
+  rt.SetSizeDelta({0, 0});
+  rt.SetAnchoredPosition({0, 0});
+  Picture(o, engine::Texture::Load(resource), engine::Color(1, 1, 1, piece.alpha), false);
+  return o;
+}
+
+namespace {
+
+// The sky's layers on `o`: its gradient, and the sun and the clouds in a
+// frame; with `clip`, inside a clip of the rectangle, for a window whose
+// edges show (a full-screen sky's pieces cut off lie off the screen).
+SkyLayers* SkyOn(engine::GameObject* o, bool clip) {
+  engine::Image* image = Picture(o, nullptr, engine::Color::White(), false);
+  image->gradient = SkyBetween(0, 1);
+  engine::GameObject* holder = o;
+  if (clip) {
+    holder = Stretched("SkyClip", o);
+    holder->AddComponent<engine::RectMask2D>();
+  }
+  engine::GameObject* frame = Stretched("Sky", holder);
+  SkyPicture(frame, "Sun", "bg/sun", kGamePicture, kSunBox, kGameSun);
+  int n = 0;
+  for (const SkyPiece& cloud : kGameClouds)
+    SkyPicture(frame, "Cloud" + std::to_string(++n), "bg/cloud", kGamePicture, kCloudBox, cloud);
+  auto* layers = o->AddComponent<SkyLayers>();
+  layers->picture = kGamePicture;
+  layers->frame = frame;
+  return layers;
+}
+
+}  // namespace
+
+engine::Image* SkyBackdrop(engine::GameObject* parent, engine::Vec2 focus, engine::Vec2 insetMin,
+                           engine::Vec2 insetMax) {
+  engine::GameObject* o = Stretched("Background", parent, {0, 0}, {1, 1}, insetMin, insetMax);
+  SkyOn(o, false)->focus = focus;
+  return o->GetComponent<engine::Image>();
+}
+
+engine::Image* SkyWindow(engine::GameObject* object, SDL_Rect window) {
+  SkyOn(object, true)->window = window;
+  return object->GetComponent<engine::Image>();
+}
+
+namespace {
+
+// A sprite of the sky at `piece` on `background`, whose sprite is the whole
+// sky picture (pivot in the middle), its size `box` picture pixels at scale 1.
+void SkySprite(engine::GameObject* background, std::string name, std::string_view resource, engine::Vec2 box,
+               SkyPiece piece, int order) {
+  engine::GameObject* o = engine::CreateObject(std::move(name), background);
+  auto* sprite = o->AddComponent<engine::SpriteRenderer>(engine::Texture::Load(resource));
+  const float unit = kGamePicture.x;  // picture pixels per world unit: the sky is one unit wide
+  if (sprite->texture && sprite->texture->width() > 0)
+    sprite->pixelsPerUnit = float(sprite->texture->width()) / box.x * unit;
+  sprite->color = engine::Color(1, 1, 1, piece.alpha);
+  sprite->sortingOrder = order;
+  sprite->raycastTarget = false;
+  const engine::Vec2 centre{piece.x + box.x * piece.scale / 2, piece.y + box.y * piece.scale / 2};
+  o->transform().SetLocalPosition({centre.x / unit - 0.5f, (kGamePicture.y / 2 - centre.y) / unit, 0});
+  o->transform().SetLocalScale({piece.scale, piece.scale, 1});
+}
+
+}  // namespace
+
+void SkySprites(engine::GameObject* background, int order) {
+  auto* sky = background->AddComponent<engine::SpriteRenderer>(engine::Texture::Load("bg/sky_gradient"));
+  // As wide as one world unit, however many pixels the small picture has.
+  if (sky->texture && sky->texture->width() > 0) sky->pixelsPerUnit = float(sky->texture->width());
+  sky->sortingOrder = order;
+  sky->raycastTarget = false;
+  SkySprite(background, "Sun", "bg/sun", kSunBox, kGameSun, order);
+  int n = 0;
+  for (const SkyPiece& cloud : kGameClouds)
+    SkySprite(background, "Cloud" + std::to_string(++n), "bg/cloud", kCloudBox, cloud, order);
 }
 
 engine::Rect ScreenRect(engine::GameObject* object) {

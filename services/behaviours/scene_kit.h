@@ -5,6 +5,7 @@
 // anchor point, y up (kTopLeft with {x, -y} places like a screenshot).
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,6 +82,56 @@ class CoverCameraView : public engine::Behaviour {
 // picture reaches every edge and keeps its shape, cropped, never stretched.
 engine::Image* Backdrop(engine::GameObject* parent, std::shared_ptr<engine::Texture> texture,
                         engine::Vec2 focus = {0.5f, 0}, engine::Vec2 insetMin = {}, engine::Vec2 insetMax = {});
+
+// ---- the sky: a gradient, a sun and clouds, drawn as layers ----
+
+// The sky's colours at the top and the bottom of a 1080 x 1920 screen.
+inline constexpr engine::VerticalGradient kSkyGradient{engine::Color::Hex(0x8FD3FF), engine::Color::Hex(0xD8F1FF)};
+// The sky pictures "bg/sun" and "bg/cloud" span these boxes (reference pixels) at scale 1.
+inline constexpr engine::Vec2 kSunBox{320, 320}, kCloudBox{320, 160};
+// A cloud or the sun in a sky picture: its box's top-left corner and its
+// scale (reference pixels from the picture's top-left), and its alpha.
+struct SkyPiece {
+  float x, y, scale, alpha;
+};
+// A sky of `picture` reference pixels shown over its object's rectangle:
+// the fixed `window` of it when given, else cropped to cover the rectangle
+// like CoverPicture. Keeps the gradient on the object's image in step with the
+// part shown, and `frame` (holding the sun and the clouds) over the whole
+// picture as placed, so pieces anchored by fractions of the frame land where
+// they are in the picture.
+class SkyLayers : public engine::Behaviour {
+ public:
+  engine::Vec2 picture{1080, 1920};
+  engine::Vec2 focus{0.5f, 0};
+  std::optional<SDL_Rect> window;
+  engine::Handle<engine::GameObject> frame;
+
+ protected:
+  void Start() override { Apply(); }
+  void LateUpdate() override { Apply(); }
+
+ private:
+  void Apply();
+  SDL_Rect shown_{};
+  engine::Vec2 size_{};
+};
+// A picture of the sky (`resource`) at `piece`, anchored by fractions of
+// `frame`, a rectangle over the whole `picture`; `box` is its size at scale 1.
+engine::GameObject* SkyPicture(engine::GameObject* frame, std::string name, std::string_view resource,
+                               engine::Vec2 picture, engine::Vec2 box, SkyPiece piece);
+// The games' 1080 x 1920 sky over `parent` less the insets, laid out as
+// Backdrop lays out a picture: the gradient reaching every edge, the sun and
+// four clouds where the picture had them.
+engine::Image* SkyBackdrop(engine::GameObject* parent, engine::Vec2 focus = {0.5f, 0}, engine::Vec2 insetMin = {},
+                           engine::Vec2 insetMax = {});
+// The `window` of the same sky (picture pixels) over `object`'s rectangle,
+// its pieces clipped to the rectangle.
+engine::Image* SkyWindow(engine::GameObject* object, SDL_Rect window);
+// The same sky as world sprites on `background` at sorting `order`: a small
+// gradient picture 1 x 16/9 world units, the sun and the clouds its children.
+// Add CoverCameraView to `background` to keep it over the whole view.
+void SkySprites(engine::GameObject* background, int order);
 // Where `object`'s rectangle lies on screen, in engine pixels (origin
 // bottom-left), through its canvas: the bounds of its corners.
 engine::Rect ScreenRect(engine::GameObject* object);

@@ -21,11 +21,12 @@ namespace {
 // out: the glyph pages are bounded by the font, and the picture pages are
 // checked by their own bound below (a menu picture placed again after a game
 // may land on a new page while the dead space of the game's is not yet
-// repacked).
+// repacked). So is the shared 1 x 1 white picture: made when first asked
+// for (the menu draws plain colour without it), it lives as long as the process.
 std::map<std::string, int> ResidentPictures() {
   std::map<std::string, int> names;
   for (const engine::Texture::Residency& r : engine::Texture::Resident())
-    if (r.name != "glyphs" && r.name != "pictures") ++names[r.name];
+    if (r.name != "glyphs" && r.name != "pictures" && r.name != "white") ++names[r.name];
   return names;
 }
 

@@ -30,17 +30,15 @@ struct ShapedPiano : testing::PianoWorld {
 };
 
 TEST(PianoLayout, TheSkyFillsEveryShapeWithItsSunAboveTheScore) {
-  // The sky picture's sun: centre and radius in its pixels.
-  constexpr engine::Vec2 kSun{850, 260};
-  constexpr float kSunRadius = 110;
+  constexpr float kSunRadius = 110.0f / 320;  // of the sun picture's side
   for (const auto& shape : kScreenShapes) {
     SCOPED_TRACE(shape.name);
     ShapedPiano w(shape);
-    engine::GameObject* sky = w.e.Find("Canvas/Background");
-    EXPECT_TRUE(testing::CoversKeepingItsShape(sky, {0, 0, shape.window.x, shape.window.y}));
-    const engine::Vec2 sun = testing::PicturePointOnScreen(sky, kSun);
+    EXPECT_TRUE(Inside({0, 0, shape.window.x, shape.window.y}, w.Of("Canvas/Background"))) << "bare screen";
+    const engine::Rect sun = w.Of("Canvas/Background/Sky/Sun");
+    EXPECT_NEAR(sun.width, sun.height, 1) << "the sun keeps its shape";
     const engine::Rect score = w.Of("Canvas/Stage/ScorePanel");
-    EXPECT_GT(sun.y - kSunRadius * testing::PictureScale(sky), score.y + score.height)
+    EXPECT_GT(sun.y + sun.height / 2 - kSunRadius * sun.height, score.y + score.height)
         << "the score's top edge cuts the sun";
   }
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <set>
+#include <string>
 
 #include "platform/core/log.h"
 #include "platform/render/render.h"
@@ -162,6 +163,37 @@ TEST(UiDrawing, CameraCanvasLivesInTheWorldInFrontOfItsCamera) {
   EXPECT_EQ(hit->object, box);
 }
 
+TEST(UiDrawing, GradientTintsEveryVertexByItsHeightInTheRectangle) {
+  UiScene s;
+  std::vector<uint8_t> rgba(100 * 100 * 4, 255);
+  Image* image = s.ImageBox("sliced", {0, 0, 100, 400});
+  image->texture = Texture::FromRGBA(100, 100, rgba.data(), "plate");
+  image->type = ImageType::Sliced;
+  image->border = {25, 25, 25, 25};
+  image->color = Color(0.5f, 1, 1, 1);
+  image->gradient = VerticalGradient{.top = Color(1, 0, 0, 1), .bottom = Color(0, 0, 1, 0.5f)};
+  s.ui.LayoutNow();
+  UiMeshList meshes;
+  image->Populate(meshes);
+  ASSERT_EQ(meshes.meshes.size(), 1u);
+  // The rectangle spans y 0..400 locally; the borders add rows at 25 and 375.
+  std::set<float> rows;
+  for (const UiVertex& v : meshes.meshes[0].vertices) {
+    const float t = v.position.y / 400;
+    rows.insert(v.position.y);
+    EXPECT_NEAR(v.color.r, 0.5f * t, 1e-4f) << "y " << v.position.y;
+    EXPECT_NEAR(v.color.g, 0, 1e-4f);
+    EXPECT_NEAR(v.color.b, 1 - t, 1e-4f) << "y " << v.position.y;
+    EXPECT_NEAR(v.color.a, 0.5f + 0.5f * t, 1e-4f) << "y " << v.position.y;
+  }
+  EXPECT_EQ(rows, (std::set<float>{0, 25, 375, 400}));
+
+  meshes.meshes.clear();
+  image->PopulateShape(meshes);
+  for (const UiVertex& v : meshes.meshes[0].vertices) EXPECT_EQ(v.color, Color::White()) << "a mask's shape is whole";
+  EXPECT_TRUE(image->gradient) << "the gradient is kept after drawing the shape";
+}
+
 // ---- real pixels through a headless renderer ----
 
 struct PixelScene {
@@ -316,6 +348,61 @@ TEST(UiPixels, SoftwareRendererDrawsMaskedPicturesUnmaskedWithOneWarning) {
   Pixels frame = renderer.CaptureLastFrame();
   EXPECT_TRUE(Near(frame.At(105, 105) >> 8, 0xFF0000)) << "the child is still drawn, clipped to the rectangle";
   EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+}
+
+// A red image over the whole screen under a full-screen gradient image.
+Image* GradientOverRed(Engine& engine, VerticalGradient gradient) {
+  GameObject* canvas = CreateUiObject("Canvas", nullptr, engine);
+  canvas->AddComponent<Canvas>();
+  GameObject* under = CreateUiObject("under", canvas, engine);
+  AsRectTransform(&under->transform())->Stretch();
+  under->AddComponent<Image>()->color = Color::Hex(0xFF0000);
+  GameObject* sky = CreateUiObject("sky", canvas, engine);
+  AsRectTransform(&sky->transform())->Stretch();
+  Image* image = sky->AddComponent<Image>();
+  image->gradient = gradient;
+  return image;
+}
+
+uint8_t Mix(uint32_t a, uint32_t b, int shift, float t) {
+  const float x = float((a >> shift) & 0xFF), y = float((b >> shift) & 0xFF);
+  return uint8_t(std::lround(x + (y - x) * t));
+}
+
+TEST(UiPixels, GradientBlendsFromTopToBottomAndHidesWhatItCovers) {
+  constexpr uint32_t kTop = 0xF02010, kBottom = 0x10E0FF;
+  struct Case {
+    bool software;
+    float bottomAlpha;
+    int drawn;  // commands drawn: an opaque gradient alone, a see-through one over the red
+    int tolerance;
+  };
+  // SDL's software blending of untextured triangles comes out up to 3 levels darker.
+  const Case cases[] = {{false, 1, 1, 2}, {false, 0.5f, 2, 2}, {true, 1, 1, 2}, {true, 0.5f, 2, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.software ? "software" : "OpenGL") + ", bottom alpha " + std::to_string(c.bottomAlpha));
+    Engine engine;
+    auto& renderer = engine.AddSystem<Renderer>(
+        WindowSettings{.width = 540, .height = 960, .headless = true, .softwareRenderer = c.software});
+    ASSERT_TRUE(renderer.ok()) << renderer.error();
+    GradientOverRed(engine, {.top = Color::Hex(kTop), .bottom = Color::Hex(kBottom, c.bottomAlpha)});
+    engine.Step(1.0f / 60);
+    EXPECT_EQ(renderer.commandsDrawnLastFrame(), c.drawn);
+    Pixels frame = renderer.CaptureLastFrame();
+    ASSERT_EQ(frame.height, 960);
+    for (int y : {0, 130, 480, 777, 959}) {
+      const float t = (float(y) + 0.5f) / 960;  // pixel centres, from the top
+      uint32_t want = 0;
+      for (int shift : {16, 8, 0}) {
+        const float alpha = 1 + (c.bottomAlpha - 1) * t;
+        const uint8_t sky = Mix(kTop, kBottom, shift, t);
+        const uint8_t over = uint8_t(std::lround(sky * alpha + ((0xFF0000 >> shift) & 0xFF) * (1 - alpha)));
+        want |= uint32_t(over) << shift;
+      }
+      const uint32_t got = frame.At(270, y) >> 8;
+      EXPECT_TRUE(Near(got, want, c.tolerance)) << "row " << y << ": " << std::hex << got << ", expected " << want;
+    }
+  }
 }
 
 TEST(UiPixels, GalleryShowsEveryPartWithoutPlaceholders) {

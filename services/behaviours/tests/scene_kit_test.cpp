@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/render/camera.h"
@@ -74,6 +75,62 @@ TEST(SceneKit, ACoverWindowKeepsThePicturesShapeAndFallsWhereTheFocusSays) {
     EXPECT_EQ(got.w, c.want.w) << c.rect.x << "x" << c.rect.y;
     EXPECT_EQ(got.h, c.want.h) << c.rect.x << "x" << c.rect.y;
   }
+}
+
+// Where a local point of a Backdrop's image falls in its picture (pixels from the top-left).
+engine::Vec2 PicturePixel(const engine::Image& cropped, engine::Vec2 world) {
+  const engine::Rect r = cropped.rectTransform().rect();
+  const engine::Vec2 local = cropped.rectTransform().WorldToLocal(world);
+  const SDL_Rect& w = *cropped.sourceRect;
+  return {w.x + (local.x - r.x) / r.width * w.w, w.y + (r.y + r.height - local.y) / r.height * w.h};
+}
+
+TEST(SceneKit, TheSkysLayersLandWhereTheCroppedSkyPictureShowedThem) {
+  struct Case {
+    const char* name;
+    engine::Vec2 focus, insetMax;
+  };
+  const Case cases[] = {
+      {"the top kept", {0.5f, 0}, {}}, {"centred", {0.5f, 0.5f}, {}}, {"reaching past the top", {0.5f, 0}, {0, -180}}};
+  struct Piece {
+    const char* path;
+    engine::Rect box;  // picture pixels from the top-left: x, y, width, height
+  };
+  const Piece pieces[] = {
+      {"Sky/Sun", {690, 100, 320, 320}}, {"Sky/Cloud1", {90, 380, 384, 192}}, {"Sky/Cloud4", {640, 1400, 416, 208}}};
+  const std::vector<uint8_t> rgba(size_t(1080) * 1920 * 4, 255);
+  const auto picture = engine::Texture::FromRGBA(1080, 1920, rgba.data(), "sky");
+  for (const testing::ScreenShape& shape : testing::kScreenShapes)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(shape.name) + ", " + c.name);
+      engine::Engine e;
+      testing::AddScreen(e, shape);
+      kit::EnsureSceneSystems(e);
+      engine::GameObject* canvas = &kit::RootCanvas(e)->gameObject();
+      const engine::Image* cropped = kit::Backdrop(canvas, picture, c.focus, {}, c.insetMax);
+      const engine::Image* sky = kit::SkyBackdrop(canvas, c.focus, {}, c.insetMax);
+      for (int i = 0; i < 2; ++i) e.Step(1.0f / 60);
+      ASSERT_TRUE(cropped->sourceRect && sky->gradient);
+      for (const Piece& p : pieces) {
+        engine::Transform* t = sky->transform().Find(p.path);
+        ASSERT_NE(t, nullptr) << p.path;
+        auto corners = kit::Rt(&t->gameObject()).GetWorldCorners();  // from the bottom-left, clockwise
+        const engine::Vec2 topLeft = PicturePixel(*cropped, corners[1].xy());
+        const engine::Vec2 bottomRight = PicturePixel(*cropped, corners[3].xy());
+        EXPECT_NEAR(topLeft.x, p.box.x, 0.5f) << p.path;
+        EXPECT_NEAR(topLeft.y, p.box.y, 0.5f) << p.path;
+        EXPECT_NEAR(bottomRight.x, p.box.x + p.box.width, 0.5f) << p.path;
+        EXPECT_NEAR(bottomRight.y, p.box.y + p.box.height, 0.5f) << p.path;
+      }
+      // The gradient runs between the colours of the picture's rows at the edges shown.
+      const SDL_Rect& shown = *cropped->sourceRect;
+      const engine::VerticalGradient& all = kit::kSkyGradient;
+      const engine::Color top = engine::Color::Lerp(all.top, all.bottom, float(shown.y) / 1920);
+      const engine::Color bottom = engine::Color::Lerp(all.top, all.bottom, float(shown.y + shown.h) / 1920);
+      EXPECT_NEAR(sky->gradient->top.g, top.g, 1e-4f);
+      EXPECT_NEAR(sky->gradient->bottom.r, bottom.r, 1e-4f);
+      EXPECT_NEAR(sky->gradient->bottom.g, bottom.g, 1e-4f);
+    }
 }
 
 TEST(SceneKit, StretchedInsetsGoInwardsOnEverySide) {
