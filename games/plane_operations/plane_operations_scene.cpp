@@ -126,10 +126,11 @@ std::shared_ptr<const engine::AnimatorController> PlaneAnimator() {
 // under the balloon that carries it, and the balloon bursts into stars.
 std::shared_ptr<const AnimationClip> TutorialDemo() {
   auto c = std::make_shared<AnimationClip>("PlaneDemo", 4.0f, true);
-  c->AddTrack(PropertyTrack::Position("Sky/Right", {{0, {150, 420, 0}}, {2.4f, {150, -60, 0}}, {4, {150, -60, 0}}}));
-  c->AddTrack(PropertyTrack::Active("Sky/Right", {{0, true}, {2.4f, false}, {4, false}}));
   c->AddTrack(
-      PropertyTrack::Position("Sky/Other", {{0, {-150, 300, 0}}, {2.4f, {-150, -180, 0}}, {4, {-150, -500, 0}}}));
+      PropertyTrack::Position("Sky/Balloons/Right", {{0, {150, 420, 0}}, {2.4f, {150, -60, 0}}, {4, {150, -60, 0}}}));
+  c->AddTrack(PropertyTrack::Active("Sky/Balloons/Right", {{0, true}, {2.4f, false}, {4, false}}));
+  c->AddTrack(PropertyTrack::Position("Sky/Balloons/Other",
+                                      {{0, {-150, 300, 0}}, {2.4f, {-150, -180, 0}}, {4, {-150, -500, 0}}}));
   const std::vector<std::pair<float, Vec3>> plane{
       {0, {-150, -260, 0}}, {0.6f, {-150, -260, 0}}, {2.2f, {150, -130, 0}}, {4, {150, -130, 0}}};
   c->AddTrack(PropertyTrack::Position("Sky/Plane", plane, engine::Interpolation::Smooth));
@@ -330,8 +331,11 @@ GameObject* MakeTutorial(GameObject* canvas, Handle<PO_GameManager> manager, con
   GameObject* pill = Placed("TargetPill", sky, {0.5f, 1}, {0, -90}, {150, 130});
   Sliced(pill, art.pill, 40, 1);
   Label(Stretched("Target", pill), "A", 88);
+  // The balloons float in from above the window and out below it: only the window shows them.
+  GameObject* balloons = Stretched("Balloons", sky);
+  balloons->AddComponent<engine::RectMask2D>();
   for (auto [name, letter, picture] : {std::tuple{"Right", "A", 0}, std::tuple{"Other", "O", 1}}) {
-    GameObject* b = Placed(name, sky, {0.5f, 0.5f}, {0, 0}, {140, 186});
+    GameObject* b = Placed(name, balloons, {0.5f, 0.5f}, {0, 0}, {140, 186});
     Picture(Stretched("Picture", b), art.balloons[static_cast<size_t>(picture)]);
     Label(Placed("Character", b, {0.5f, 0.5f}, {0, 24}, {120, 120}), letter, 86, Color::White());
   }
