@@ -44,9 +44,11 @@ constexpr Vec2 kBalloonSize{200, 266};
 constexpr float kPlaneSize = 250;
 constexpr float kPlaneY = 430;  // above the bottom edge
 constexpr Vec2 kCloudSize{320, 200};
-// Every cloud that moves draws its patch of sky again each frame: a few
-// faint far ones at the turn's pace, fewer near ones drifting faster.
-constexpr int kFarClouds = 3;
+// Every cloud that moves draws its patch of sky again each frame: one faint
+// far one at the turn's pace, two near ones drifting faster, over the sky's
+// still clouds. (Each moving cloud costs the rasteriser about a sixth of a
+// frame's work here.)
+constexpr int kFarClouds = 1;
 constexpr int kNearClouds = 2;
 
 // White characters read well on these; a yellow balloon would wash them out.

@@ -123,16 +123,23 @@ TEST_F(PlanePlayWorld, TheFarCloudsScrollDownAtTheTurnsPace) {
     PO_GameManager* m = manager();
     ASSERT_TRUE(Until([&] { return m->gameStarted; }, 4));
     EXPECT_FLOAT_EQ(m->nubeSpeed, level == 0 ? 1.0f : 3.0f);
-    std::vector<std::pair<GameObject*, float>> far;
-    for (const auto& o : e.Find("Clouds")->children())
-      if (o->name() == "FarCloud") far.emplace_back(o.get(), o->transform().position().y);
-    ASSERT_FALSE(far.empty());
-    Seconds(0.5f);
-    for (auto [cloud, y] : far) {
-      const float fell = y - cloud->transform().position().y;
-      if (fell < 0) continue;  // came round to the top again
-      EXPECT_NEAR(fell, 0.5f * m->nubeSpeed, 0.05f) << "level " << level;
+    // A cloud that comes round to the top meanwhile says nothing: look again.
+    // No cloud crosses the screen in half a second, so the next look sees it fall.
+    int seen = 0;
+    for (int look = 0; look < 2 && seen == 0; ++look) {
+      std::vector<std::pair<GameObject*, float>> far;
+      for (const auto& o : e.Find("Clouds")->children())
+        if (o->name() == "FarCloud") far.emplace_back(o.get(), o->transform().position().y);
+      ASSERT_FALSE(far.empty());
+      Seconds(0.5f);
+      for (auto [cloud, y] : far) {
+        const float fell = y - cloud->transform().position().y;
+        if (fell < 0) continue;
+        EXPECT_NEAR(fell, 0.5f * m->nubeSpeed, 0.05f) << "level " << level;
+        ++seen;
+      }
     }
+    EXPECT_GT(seen, 0) << "level " << level;
   }
 }
 
