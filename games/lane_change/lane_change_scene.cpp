@@ -302,7 +302,7 @@ GameObject* Band(const std::string& name, GameObject* road, float left, float wi
   return Stretched(name, road, {left / kRoadTile.x, 0}, {(left + width) / kRoadTile.x, 1});
 }
 
-// What scrolls of the road: narrow repeats at their places across it.
+// What scrolls of the road: narrow opaque repeats at their places across it.
 struct ScrolledBand {
   const char* name;
   std::shared_ptr<Texture> Art::*picture;
@@ -314,13 +314,11 @@ constexpr ScrolledBand kScrolledBands[] = {{"VergeLeft", &Art::vergeLeft, 24, 16
                                            {"KerbRight", &Art::kerb, 840, 20},
                                            {"VergeRight", &Art::vergeRight, 892, 164}};
 
-// The asphalt and the kerbs' cream lines never move: plain colour, drawn again only where something over them moves.
+// The asphalt between the kerbs never moves: plain colour, drawn again only where something over it moves.
 void StillRoad(GameObject* world) {
   const float half = kRoadTile.x / 2;
   GameObject* bed = Stretched("RoadBed", world, {0.5f, 0}, {0.5f, 1}, {-half, 0}, {-half, 0});
-  Picture(Band("EdgeLeft", bed, 220, 20), nullptr, kPaper, false);
   Picture(Band("Asphalt", bed, 240, 600), nullptr, kAsphalt, false);
-  Picture(Band("EdgeRight", bed, 840, 20), nullptr, kPaper, false);
 }
 
 Road MakeRoad(GameObject* canvas, const Art& art) {

@@ -217,8 +217,8 @@ TEST_F(LanePlayWorld, EveryTapIsAnsweredByTheLaneSound) {
   EXPECT_NEAR(m->playerIzq->transform().position().x, m->lIzq_cDer->transform().position().x, 1e-3f);
 }
 
-// The road in play: the asphalt and the kerbs' cream lines stay where they are
-// as plain colour; the kerbs' blocks, the lane dashes and the verges scroll
+// The road in play: the asphalt stays where it is as plain colour; the
+// kerbs, the lane dashes and the verges scroll
 // with the strip, repeat exactly as often as the strip wraps, and so never
 // jump when it goes back by one repeat.
 TEST_F(LanePlayWorld, OnlyTheRoadsRepeatsScrollAndTheyWrapWithTheStrip) {
@@ -231,7 +231,7 @@ TEST_F(LanePlayWorld, OnlyTheRoadsRepeatsScrollAndTheyWrapWithTheStrip) {
   const auto heightIn = [&](const char* name) {  // bottom edge, from the shaking world's
     return kit::Rt(Object(name)).GetWorldCorners()[0].y - world->transform().position().y;
   };
-  const char* still[] = {"EdgeLeft", "Asphalt", "EdgeRight"};
+  const char* still[] = {"Asphalt"};
   const char* scrolled[] = {"VergeLeft", "KerbLeft", "LaneLine", "KerbRight", "VergeRight"};
   for (const char* name : still) {
     ASSERT_NE(Object(name), nullptr) << name;
