@@ -45,6 +45,7 @@ constexpr int kFadeOrder = 22;  // over everything for its moment: no taps while
 // Reference units: one repeat of the road picture, the lanes' distance from
 // the middle, the runners' height above the bottom edge.
 constexpr Vec2 kRoadTile{1080, 640};
+constexpr engine::Color kAsphalt = engine::Color::Hex(0x757A96);  // the picture's grey under its faint white veil
 constexpr float kLaneX = 150;
 constexpr float kRunnerY = 420;
 constexpr float kRunnerSize = 210;
@@ -53,6 +54,7 @@ constexpr float kItemReach = 64;                     // lane units: the trigger 
 
 struct Art : CommonPictures {
   std::shared_ptr<Texture> road, redFrame, pill, runner, coin, play;
+  std::shared_ptr<Texture> kerb, laneLine, vergeLeft, vergeRight;  // the road's parts that scroll
   std::vector<std::shared_ptr<Texture>> obstacles;
   std::shared_ptr<const engine::AnimatorController> runnerAnimator, shakeAnimator, readyAnimator, tutorialDemo;
   std::shared_ptr<const AnimationClip> fade, winReset;
@@ -196,6 +198,10 @@ Art LoadArt() {
   Art a;
   static_cast<CommonPictures&>(a) = LoadCommonPictures();
   a.road = Texture::Load("lane_change/road");
+  a.kerb = Texture::Load("lane_change/kerb");
+  a.laneLine = Texture::Load("lane_change/lane_line");
+  a.vergeLeft = Texture::Load("lane_change/verge_left");
+  a.vergeRight = Texture::Load("lane_change/verge_right");
   a.redFrame = Texture::Load("lane_change/red_frame");
   a.pill = Texture::Load("lane_change/score_pill");
   a.runner = Texture::Load("lane_change/runner");
@@ -291,16 +297,43 @@ struct Road {
   GameObject* effects = nullptr;
 };
 
+// A band of the road from `left`, `width` wide (units across one repeat), as tall as `road`.
+GameObject* Band(const std::string& name, GameObject* road, float left, float width) {
+  return Stretched(name, road, {left / kRoadTile.x, 0}, {(left + width) / kRoadTile.x, 1});
+}
+
+// What scrolls of the road: narrow opaque repeats at their places across it.
+struct ScrolledBand {
+  const char* name;
+  std::shared_ptr<Texture> Art::*picture;
+  float left, width;
+};
+constexpr ScrolledBand kScrolledBands[] = {{"VergeLeft", &Art::vergeLeft, 24, 164},
+                                           {"KerbLeft", &Art::kerb, 220, 20},
+                                           {"LaneLine", &Art::laneLine, 530, 20},
+                                           {"KerbRight", &Art::kerb, 840, 20},
+                                           {"VergeRight", &Art::vergeRight, 892, 164}};
+
+// The asphalt between the kerbs never moves: plain colour, drawn again only where something over it moves.
+void StillRoad(GameObject* world) {
+  const float half = kRoadTile.x / 2;
+  GameObject* bed = Stretched("RoadBed", world, {0.5f, 0}, {0.5f, 1}, {-half, 0}, {-half, 0});
+  Picture(Band("Asphalt", bed, 240, 600), nullptr, kAsphalt, false);
+}
+
 Road MakeRoad(GameObject* canvas, const Art& art) {
   Road r;
   r.world = Stretched("World", canvas);
   r.world->AddComponent<engine::Animator>(engine::AnimatorSettings{.controller = art.shakeAnimator});
   Picture(Stretched("Meadow", r.world), nullptr, kGrass, false);
-  // The road picture is taller than any screen by one repeat; the controller wraps it by that repeat.
+  StillRoad(r.world);
+  // The strip is taller than any screen by one repeat; the controller wraps it by that repeat.
   GameObject* strip = Placed("Road", r.world, {0.5f, 0.5f}, {0, 0}, {kRoadTile.x, 2 * 1920 + kRoadTile.y});
-  Image* road = Picture(strip, art.road, Color::White(), false);
-  road->type = engine::ImageType::Tiled;
-  road->pixelsPerUnitMultiplier = 0.5f;  // the picture is drawn at half the reference's pixels
+  for (const ScrolledBand& b : kScrolledBands) {
+    Image* band = Picture(Band(b.name, strip, b.left, b.width), art.*b.picture, Color::White(), false);
+    band->type = engine::ImageType::Tiled;
+    band->pixelsPerUnitMultiplier = 0.5f;  // the pictures are drawn at half the reference's pixels
+  }
   r.scroll = strip->AddComponent<RoadController>();
   r.scroll->speed = 0;
   GameObject* lanes = Stretched("Lanes", r.world);

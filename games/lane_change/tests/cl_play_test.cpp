@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "games/lane_change/cl_game_manager.h"
 #include "games/lane_change/cl_obstaculo.h"
@@ -18,6 +20,8 @@
 #include "platform/prefs/prefs.h"
 #include "platform/render/camera.h"
 #include "platform/render/texture.h"
+#include "services/behaviours/road_controller.h"
+#include "services/behaviours/scene_kit.h"
 #include "services/minigame/testing.h"
 
 namespace cloudhop {
@@ -211,6 +215,59 @@ TEST_F(LanePlayWorld, EveryTapIsAnsweredByTheLaneSound) {
   EXPECT_FALSE(m->playerIzq->carrilIzq);
   Seconds(0.3f);
   EXPECT_NEAR(m->playerIzq->transform().position().x, m->lIzq_cDer->transform().position().x, 1e-3f);
+}
+
+// The road in play: the asphalt stays where it is as plain colour; the
+// kerbs, the lane dashes and the verges scroll
+// with the strip, repeat exactly as often as the strip wraps, and so never
+// jump when it goes back by one repeat.
+TEST_F(LanePlayWorld, OnlyTheRoadsRepeatsScrollAndTheyWrapWithTheStrip) {
+  Open(true);
+  auto* scroll = e.FindObjectOfType<RoadController>();
+  ASSERT_NE(scroll, nullptr);
+  engine::Transform& strip = scroll->transform();
+  GameObject* world = Object("World");
+  ASSERT_NE(world, nullptr);
+  const auto heightIn = [&](const char* name) {  // bottom edge, from the shaking world's
+    return kit::Rt(Object(name)).GetWorldCorners()[0].y - world->transform().position().y;
+  };
+  const char* still[] = {"Asphalt"};
+  const char* scrolled[] = {"VergeLeft", "KerbLeft", "LaneLine", "KerbRight", "VergeRight"};
+  for (const char* name : still) {
+    ASSERT_NE(Object(name), nullptr) << name;
+    EXPECT_EQ(Object(name)->GetComponent<engine::Image>()->texture, nullptr) << name << " is plain colour";
+  }
+  Frames(1);
+  const float period = scroll->period;
+  ASSERT_GT(period, 0);
+  for (const char* name : scrolled) {
+    ASSERT_NE(Object(name), nullptr) << name;
+    EXPECT_EQ(Object(name)->transform().parent(), &strip) << name;
+    auto* image = Object(name)->GetComponent<engine::Image>();
+    EXPECT_EQ(image->type, engine::ImageType::Tiled) << name;
+    EXPECT_NEAR(image->tileSize().y * strip.lossyScale().y, period, period * 1e-3f)
+        << name << " repeats as the strip wraps";
+  }
+  // The dashes run down the middle between the lanes.
+  const auto line = kit::Rt(Object("LaneLine")).GetWorldCorners();
+  EXPECT_NEAR((line[0].x + line[2].x) / 2,
+              (manager()->lIzq_cIzq->transform().position().x + manager()->lIzq_cDer->transform().position().x) / 2,
+              1e-3f);
+
+  std::vector<float> stillAt;
+  for (const char* name : still) stillAt.push_back(heightIn(name));
+  const float start = strip.position().y;
+  float travelled = 0, last = start;
+  for (float t = 0; t < 20 && travelled < 2 * period; t += frame) {
+    Frames(1);
+    const float y = strip.position().y;
+    const float step = last - y;
+    travelled += step < 0 ? step + period : step;  // a wrap goes back up by one repeat
+    last = y;
+    ASSERT_LT(std::abs(y - start), period) << "the strip stays within one repeat of its place";
+  }
+  EXPECT_GE(travelled, 2 * period) << "the road scrolled on past its wraps";
+  for (size_t i = 0; i < std::size(still); ++i) EXPECT_NEAR(heightIn(still[i]), stillAt[i], 1e-3f) << still[i];
 }
 
 TEST_F(LanePlayWorld, AStormOfFingersAndBackPressesLeavesItPlayable) {
