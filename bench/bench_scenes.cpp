@@ -104,7 +104,7 @@ void RunScene(benchmark::State& state, const SceneSetup& setup, bool whole) {
   engine::Log::SetEcho(true);
 }
 
-// Lane change: its tiled road scrolls over the whole screen every frame.
+// Lane change, never steered: the road's kerbs, lane line and verges scroll, and each bump shakes the screen.
 const SceneSetup kLaneChange{"CambioCarril", [] { engine::Prefs::SetInt("PP_CambioTut", 1); }, {}};
 // Match objects: three belts of objects slide across the screen.
 const SceneSetup kMatchObjects{"Match", [] { engine::Prefs::SetInt("Match_Tutorial_Shown", 1); }, {}};
