@@ -49,6 +49,7 @@ constexpr Vec2 kCloudSize{320, 200};
 // still clouds. (Each moving cloud costs the rasteriser about a sixth of a
 // frame's work here.)
 constexpr int kFarClouds = 1;
+constexpr float kDemoPosesPerSecond = 30;
 constexpr int kNearClouds = 2;
 
 // White characters read well on these; a yellow balloon would wash them out.
@@ -348,7 +349,9 @@ GameObject* MakeTutorial(GameObject* canvas, Handle<PO_GameManager> manager, con
   GameObject* stars = Placed("Stars", sky, {0.5f, 0.5f}, {150, -60}, {10, 10});
   AddParticles(stars, "Burst", TouchBurst({"fx/star"}, 14, {kSun, Color::White()}), kTutorialOrder);
   Picture(Placed("Hand", sky, {0.5f, 0.5f}, {-110, -410}, {190, 190}), art.handDown);
-  demo->AddComponent<engine::Animation>(engine::AnimationSettings{.clips = {art.tutorialDemo}});
+  // Thirty poses a second look as smooth in the demo and leave every other frame undrawn.
+  demo->AddComponent<engine::Animation>(
+      engine::AnimationSettings{.clips = {art.tutorialDemo}, .posesPerSecond = kDemoPosesPerSecond});
 
   GameObject* ok = Placed("OkButton", panel, {0.5f, 0}, {0, 130}, {190, 190});
   RoundButton(ok, art.ok)->onClick.Add([manager] {
