@@ -49,8 +49,8 @@ constexpr Vec2 kCloudSize{320, 200};
 // still clouds. (Each moving cloud costs the rasteriser about a sixth of a
 // frame's work here.)
 constexpr int kFarClouds = 1;
-constexpr float kDemoPosesPerSecond = 30;
 constexpr int kNearClouds = 2;
+constexpr float kDemoPosesPerSecond = 30;  // the how-to-play's demo
 
 // White characters read well on these; a yellow balloon would wash them out.
 const char* const kBalloonPictures[] = {"celebration/balloon_red", "celebration/balloon_blue",

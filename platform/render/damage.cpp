@@ -93,6 +93,9 @@ bool FilledRect(const DrawCommand& c, Box& out) {
   return std::all_of(filled.begin(), filled.end(), [](uint8_t f) { return f != 0; });
 }
 
+// SDL reads an empty clip as "no clip": such a command must draw nothing.
+bool EmptyClip(const DrawCommand& c) { return c.clip && (c.clip->w <= 0 || c.clip->h <= 0); }
+
 int64_t Area(const SDL_Rect& r) { return int64_t(r.w) * r.h; }
 
 SDL_Rect Joined(const SDL_Rect& a, const SDL_Rect& b) {
@@ -128,18 +131,28 @@ bool SameClip(const std::optional<SDL_Rect>& a, const std::optional<SDL_Rect>& b
   return !a || (a->x == b->x && a->y == b->y && a->w == b->w && a->h == b->h);
 }
 
-CommandShape ShapeOf(const DrawCommand& c) {
+namespace {
+
+// Where a command may draw, and whether it shows anything: all that finding
+// what changed needs (the cover test is the costly part of a shape).
+CommandShape OutlineOf(const DrawCommand& c) {
   CommandShape s;
   const Box b = BoxOf(c.vertices.data(), c.vertices.size());
   // One pixel of margin for edges that round outwards.
   const int x0 = FloorPixel(b.x0) - 1, y0 = FloorPixel(b.y0) - 1;
   s.footprint = {x0, y0, CeilPixel(b.x1) + 1 - x0, CeilPixel(b.y1) + 1 - y0};
   if (c.clip) s.footprint = IntersectRects(s.footprint, *c.clip);
-  const bool emptyClip = c.clip && (c.clip->w <= 0 || c.clip->h <= 0);  // SDL reads an empty clip as "no clip"
-  s.visible = !emptyClip && std::any_of(c.vertices.begin(), c.vertices.end(), SomeAlpha);
+  s.visible = !EmptyClip(c) && std::any_of(c.vertices.begin(), c.vertices.end(), SomeAlpha);
+  return s;
+}
+
+}  // namespace
+
+CommandShape ShapeOf(const DrawCommand& c) {
+  CommandShape s = OutlineOf(c);
   s.opaque = Opaque(c);
   Box filled;
-  if (s.opaque && !emptyClip && FilledRect(c, filled)) {
+  if (s.opaque && !EmptyClip(c) && FilledRect(c, filled)) {
     // The whole pixels inside the rectangle.
     const int fx0 = CeilPixel(filled.x0), fy0 = CeilPixel(filled.y0);
     const SDL_Rect inside{fx0, fy0, FloorPixel(filled.x1) - fx0, FloorPixel(filled.y1) - fy0};
@@ -287,7 +300,7 @@ std::vector<SDL_Rect> FrameDiff::Changed(const std::vector<DrawCommand>& before,
   auto add = [&](const std::vector<DrawCommand>& frame, const Side& side) {
     for (size_t i = 0; i < side.kept.size(); ++i) {
       if (side.kept[i]) continue;
-      const CommandShape shape = ShapeOf(frame[head + i]);
+      const CommandShape shape = OutlineOf(frame[head + i]);
       if (!ShowsNothing(shape, whole)) AddRegion(regions, IntersectRects(shape.footprint, whole));
     }
   };

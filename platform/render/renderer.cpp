@@ -372,9 +372,7 @@ void Renderer::OnRender() {
 void Renderer::DrawToTarget(const Texture& target, std::vector<DrawCommand> commands, std::optional<Color> clear) {
   SDL_Texture* native = renderer_ && target.isRenderTarget() ? target.native() : nullptr;
   if (!native) return;
-  std::vector<std::pair<int64_t, uint32_t>> order;
-  std::vector<DrawCommand> scratch;
-  SortByKey(commands, order, scratch);
+  SortByKey(commands, sortOrder_, sortScratch_);
   PlaceOnAtlas(commands);
   SDL_SetRenderTarget(renderer_, native);
   SDL_RenderSetViewport(renderer_, nullptr);
